@@ -21,3 +21,27 @@ function(project_unit_tests target)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# add_blackbox_test(NAME name COMMAND target [args...] EXPECT_STATUS n
+#                   [EXPECT_STDOUT file] [EXPECT_STDERR file] [ENVIRONMENT var=value...]):
+# runs the built executable (under the emulator when cross-compiling) and
+# compares its exit status and exact output, with run times masked.
+set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
+function(add_blackbox_test)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR" "COMMAND;ENVIRONMENT")
+    list(POP_FRONT arg_COMMAND target)
+    set(expectations --status "${arg_EXPECT_STATUS}")
+    foreach(stream IN ITEMS STDOUT STDERR)
+        string(TOLOWER "${stream}" option)
+        if(arg_EXPECT_${stream})
+            cmake_path(ABSOLUTE_PATH arg_EXPECT_${stream} BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE file)
+            list(APPEND expectations --${option} "${file}")
+        endif()
+    endforeach()
+    foreach(assignment IN LISTS arg_ENVIRONMENT)
+        list(APPEND expectations --env "${assignment}")
+    endforeach()
+    add_test(NAME ${arg_NAME}
+        COMMAND "${Python3_EXECUTABLE}" "${PROJECT_BLACKBOX_SCRIPT}" ${expectations}
+                -- ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:${target}>" ${arg_COMMAND})
+endfunction()

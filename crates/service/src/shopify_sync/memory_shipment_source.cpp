@@ -1,7 +1,6 @@
 #include "service/shopify_sync/memory_shipment_source.hpp"
 
 #include <algorithm>
-#include <utility>
 
 #include "service/text.hpp"
 
@@ -16,14 +15,6 @@ std::vector<Record> copy_of_list(const RecordsByKey<Record>& map, std::string_vi
 }
 
 }  // namespace
-
-MemoryShipmentSource::MemoryShipmentSource(RecordsByKey<ShopifyOrder> orders,
-                                           RecordsByKey<ShopifyFulfillment> fulfillments,
-                                           RecordsByKey<TrackingRecord> tracking, std::vector<TaggedRecord> tagged)
-    : orders_by_customer(std::move(orders)),
-      fulfillments_by_order(std::move(fulfillments)),
-      tracking_by_order(std::move(tracking)),
-      tagged_records(std::move(tagged)) {}
 
 std::vector<ShopifyOrder> MemoryShipmentSource::orders_for_customer(std::string_view customer_id) const {
     return copy_of_list(orders_by_customer, customer_id);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "service/shopify_sync/shipment_records.hpp"
@@ -32,7 +33,11 @@ public:
 
     MemoryShipmentSource() = default;
     MemoryShipmentSource(RecordsByKey<ShopifyOrder> orders, RecordsByKey<ShopifyFulfillment> fulfillments,
-                         RecordsByKey<TrackingRecord> tracking, std::vector<TaggedRecord> tagged);
+                         RecordsByKey<TrackingRecord> tracking, std::vector<TaggedRecord> tagged)
+        : orders_by_customer(std::move(orders)),
+          fulfillments_by_order(std::move(fulfillments)),
+          tracking_by_order(std::move(tracking)),
+          tagged_records(std::move(tagged)) {}
 
     [[nodiscard]] std::vector<ShopifyOrder> orders_for_customer(std::string_view customer_id) const override;
     [[nodiscard]] std::vector<ShopifyFulfillment> fulfillments_for_order(std::string_view order_id) const override;

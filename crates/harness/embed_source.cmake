@@ -1,0 +1,20 @@
+# Writes a C++ file that registers the bytes of INPUT under RECORDED_PATH.
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" hex_length)
+math(EXPR byte_count "${hex_length} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+# One line of bytes per line of the source, for a reader of the generated file.
+string(REPLACE "'\\x0a'," "'\\x0a',\n    " bytes "${bytes}")
+file(WRITE "${OUTPUT}.tmp" "// Generated from ${RECORDED_PATH}; do not edit.
+#include \"harness/embedded_source.hpp\"
+
+namespace {
+
+constexpr char text[] = {
+    ${bytes}'\\0'};
+
+const harness::EmbeddedSource registration{\"${RECORDED_PATH}\", {text, ${byte_count}}};
+
+}  // namespace
+")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

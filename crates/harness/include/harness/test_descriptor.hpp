@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <utility>
+
+namespace harness {
+
+// Where a test comes from; the JUnit report splits names by it.
+enum class TestKind { unit, integration, doc, unknown };
+
+enum class PanicExpectation { no, yes, yes_with_message };
+
+// Whether a test is expected to end by a failed check, and optionally with
+// which text in the failure message.
+struct ShouldPanic {
+    PanicExpectation expectation = PanicExpectation::no;
+    std::string expected_message;
+};
+
+// What a test function returns. A failed check does not return: it stops the
+// test, and the runner turns that into a failure carrying the check's message.
+class TestOutcome {
+public:
+    [[nodiscard]] static TestOutcome success() { return TestOutcome{}; }
+    [[nodiscard]] static TestOutcome failure(std::string message) { return TestOutcome{std::move(message)}; }
+
+    [[nodiscard]] bool succeeded() const noexcept { return !failure_message_.has_value(); }
+    // Precondition: !succeeded().
+    [[nodiscard]] const std::string& failure_message() const noexcept { return *failure_message_; }
+
+private:
+    TestOutcome() = default;
+    explicit TestOutcome(std::string message) : failure_message_(std::move(message)) {}
+
+    std::optional<std::string> failure_message_;
+};
+
+// A plain function without arguments or captured state.
+using TestFunction = TestOutcome (*)();
+
+// One registered test.
+struct TestDescriptor {
+    std::string name;
+    bool ignore = false;
+    std::optional<std::string> ignore_message;
+    // Relative to the workspace root, with backslash separators.
+    std::string source_file;
+    std::size_t start_line = 0;
+    std::size_t start_col = 0;
+    std::size_t end_line = 0;
+    // Just past the last character of the name.
+    std::size_t end_col = 0;
+    ShouldPanic should_panic;
+    bool compile_fail = false;
+    bool no_run = false;
+    TestKind test_type = TestKind::unknown;
+    TestFunction function = nullptr;
+};
+
+// The TestFunction of a body that returns nothing: returning is success.
+template <void (*Body)()>
+TestOutcome test_function() {
+    Body();
+    return TestOutcome::success();
+}
+
+// The declaring file's path as the workspace-relative, backslash-separated
+// text that descriptors and failure reports show.
+[[nodiscard]] std::string source_path(std::source_location where = std::source_location::current());
+
+}  // namespace harness

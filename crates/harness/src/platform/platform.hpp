@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The only place that speaks to the operating system; one source file per system.
+namespace harness::platform {
+
+enum class Stream { output, error };
+
+// Sets up the standard streams before anything is written: raw bytes, no line
+// end translation, and a closed pipe reported as a write error, not a signal.
+void prepare_process() noexcept;
+
+// Writes every byte; on failure, the system's description of the error.
+[[nodiscard]] std::optional<std::string> write_stream(Stream stream, std::string_view bytes);
+
+// The variable's value; absent when unset or not valid text.
+[[nodiscard]] std::optional<std::string> environment_variable(const char* name);
+
+// Names the calling thread, shortened where the system limits the length.
+void name_current_thread(std::string_view name) noexcept;
+
+// The calling thread's stack, innermost frame first, each frame as a symbol
+// name where the system gives one, else as an address.
+[[nodiscard]] std::vector<std::string> stack_backtrace();
+
+// Ends the process at once, without running static destructors or waiting for
+// other threads.
+[[noreturn]] void exit_process(int status) noexcept;
+
+}  // namespace harness::platform

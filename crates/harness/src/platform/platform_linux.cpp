@@ -1,0 +1,76 @@
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/platform.hpp"
+
+namespace harness::platform {
+
+namespace {
+
+int descriptor_of(Stream stream) noexcept { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
+
+// "binary(function+0x1f) [0x55d0c]": the function, demangled, when there is one.
+std::string describe_frame(const char* symbol) {
+    const char* open = std::strchr(symbol, '(');
+    const char* plus = open ? std::strchr(open, '+') : nullptr;
+    if (open == nullptr || plus == nullptr || plus == open + 1) return symbol;
+    const std::string mangled(open + 1, plus);
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : mangled;
+}
+
+}  // namespace
+
+void prepare_process() noexcept { std::signal(SIGPIPE, SIG_IGN); }
+
+std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
+    const int descriptor = descriptor_of(stream);
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return std::string(std::strerror(errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> environment_variable(const char* name) {
+    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): nothing sets variables
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+void name_current_thread(std::string_view name) noexcept {
+    // The kernel keeps at most 15 bytes of a thread's name.
+    char shortened[16] = {};
+    name.copy(shortened, sizeof shortened - 1);
+    pthread_setname_np(pthread_self(), shortened);
+}
+
+std::vector<std::string> stack_backtrace() {
+    void* frames[128];
+    const int count = ::backtrace(frames, 128);
+    const std::unique_ptr<char*, decltype(&std::free)> symbols(::backtrace_symbols(frames, count), &std::free);
+    std::vector<std::string> described;
+    described.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        described.push_back(symbols ? describe_frame(symbols.get()[i]) : std::string("?"));
+    }
+    return described;
+}
+
+void exit_process(int status) noexcept { std::_Exit(status); }
+
+}  // namespace harness::platform

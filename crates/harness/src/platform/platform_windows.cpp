@@ -1,0 +1,131 @@
+#include <windows.h>
+// dbghelp.h needs the types of windows.h first.
+#include <dbghelp.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/platform.hpp"
+
+namespace harness::platform {
+
+namespace {
+
+HANDLE handle_of(Stream stream) noexcept {
+    return ::GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+std::string describe_error(DWORD code) {
+    char* buffer = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string text = length > 0 ? std::string(buffer, length) : "error " + std::to_string(code);
+    ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text + " (os error " + std::to_string(code) + ")";
+}
+
+std::wstring wide_from_utf8(std::string_view text) {
+    if (text.empty()) return {};
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+// Unpaired surrogates make the text invalid: no conversion then.
+std::optional<std::string> utf8_from_wide(std::wstring_view wide) {
+    if (wide.empty()) return std::string{};
+    const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
+                                             static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (length == 0) return std::nullopt;
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()), text.data(),
+                          length, nullptr, nullptr);
+    return text;
+}
+
+}  // namespace
+
+void prepare_process() noexcept {
+    // The C streams of tests write raw bytes too, never "\r\n" for "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
+    const HANDLE handle = handle_of(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return describe_error(ERROR_INVALID_HANDLE);
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return describe_error(::GetLastError());
+        bytes.remove_prefix(written);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> environment_variable(const char* name) {
+    const std::wstring wide_name = wide_from_utf8(name);
+    const DWORD needed = ::GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (needed == 0) {
+        if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return std::string{};
+    }
+    std::wstring value(needed, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
+    value.resize(length);
+    return utf8_from_wide(value);
+}
+
+void name_current_thread(std::string_view name) noexcept {
+    // Only newer systems have SetThreadDescription, so it is looked up.
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    if (kernel == nullptr) return;
+    const auto set_description =
+        reinterpret_cast<SetDescription>(reinterpret_cast<void*>(::GetProcAddress(kernel, "SetThreadDescription")));
+    if (set_description == nullptr) return;
+    try {
+        set_description(::GetCurrentThread(), wide_from_utf8(name).c_str());
+    } catch (...) {
+        // A name is a convenience: a thread without one runs the same.
+    }
+}
+
+std::vector<std::string> stack_backtrace() {
+    void* frames[128];
+    const USHORT count = ::RtlCaptureStackBackTrace(0, 128, frames, nullptr);
+    const HANDLE process = ::GetCurrentProcess();
+    // The symbol handler is neither thread-safe nor cheap to start.
+    static std::mutex symbol_lock;
+    const std::lock_guard lock(symbol_lock);
+    static const bool symbols_ready = ::SymInitialize(process, nullptr, TRUE) != FALSE;
+
+    alignas(SYMBOL_INFO) char storage[sizeof(SYMBOL_INFO) + 256];
+    auto* symbol = reinterpret_cast<SYMBOL_INFO*>(storage);
+    std::vector<std::string> described;
+    described.reserve(count);
+    for (USHORT i = 0; i < count; ++i) {
+        symbol->SizeOfStruct = sizeof(SYMBOL_INFO);
+        symbol->MaxNameLen = 255;
+        DWORD64 displacement = 0;
+        const auto address = reinterpret_cast<DWORD64>(frames[i]);
+        if (symbols_ready && ::SymFromAddr(process, address, &displacement, symbol)) {
+            described.emplace_back(symbol->Name, symbol->NameLen);
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(address));
+            described.emplace_back(text);
+        }
+    }
+    return described;
+}
+
+void exit_process(int status) noexcept { ::ExitProcess(static_cast<UINT>(status)); }
+
+}  // namespace harness::platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace harness {
+
+enum class ResultKind { ok, failed, failed_time_limit, ignored };
+
+struct TestResult {
+    ResultKind kind = ResultKind::ok;
+    std::string captured_output;
+    // Present when run times are reported.
+    std::optional<std::chrono::nanoseconds> exec_time;
+};
+
+}  // namespace harness

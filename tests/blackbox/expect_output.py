@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Runs a command and compares its exit status and exact output with what is expected.
+
+Run times vary, so "finished in 0.01s" and " <0.004s>" are compared as
+"finished in <time>" and " <time>". Standard output and standard error are
+expected empty unless a file with their expected bytes is given. Variables
+named HARNESS_* are removed from the environment, so that a developer's shell
+cannot change the outcome, before those given with --env are set.
+"""
+import argparse
+import difflib
+import os
+import re
+import subprocess
+import sys
+
+MASKS = [
+    (re.compile(rb"finished in \d+\.\d{2}s"), b"finished in <time>"),
+    (re.compile(rb" <\d+\.\d{3}s>"), b" <time>"),
+]
+
+
+def masked(data: bytes) -> bytes:
+    for pattern, replacement in MASKS:
+        data = pattern.sub(replacement, data)
+    return data
+
+
+def differences(name: str, expected: bytes, actual: bytes) -> str:
+    lines = difflib.unified_diff(
+        expected.decode("utf-8", "backslashreplace").splitlines(keepends=True),
+        actual.decode("utf-8", "backslashreplace").splitlines(keepends=True),
+        f"expected {name}", f"actual {name}")
+    return "".join(lines) or f"{name}: the bytes differ in line ends or invisible characters\n"
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--status", type=int, required=True)
+    parser.add_argument("--stdout", help="file holding the expected standard output")
+    parser.add_argument("--stderr", help="file holding the expected standard error")
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+
+    environment = {name: value for name, value in os.environ.items() if not name.startswith("HARNESS_")}
+    for assignment in args.env:
+        name, _, value = assignment.partition("=")
+        environment[name] = value
+
+    run = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, env=environment, timeout=600)
+    failures = []
+    if run.returncode != args.status:
+        failures.append(f"exit status {run.returncode}, expected {args.status}\n")
+    for name, path, actual in (("stdout", args.stdout, run.stdout), ("stderr", args.stderr, run.stderr)):
+        expected = b""
+        if path:
+            with open(path, "rb") as file:
+                expected = file.read()
+        if masked(actual) != expected:
+            failures.append(differences(name, expected, masked(actual)))
+    if failures:
+        sys.stderr.write("".join(failures))
+        sys.stderr.write("\n--- raw stdout ---\n" + run.stdout.decode("utf-8", "backslashreplace"))
+        sys.stderr.write("\n--- raw stderr ---\n" + run.stderr.decode("utf-8", "backslashreplace"))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
