@@ -5,6 +5,7 @@
 #include "failure_report.hpp"
 #include "harness/embedded_source.hpp"
 #include "harness/test_descriptor.hpp"
+#include "test_output.hpp"
 
 namespace harness {
 
@@ -14,7 +15,9 @@ void fail_check(std::string message, const std::source_location& where) {
     how += std::to_string(where.line());
     how += ':';
     how += std::to_string(where.column());
-    report_stopped_test(how, message);
+    std::string report = stopped_test_report(how, message);
+    append_backtrace_or_hint(report);
+    write_test_output(platform::Stream::error, report);
     throw CheckFailure(std::move(message));
 }
 

@@ -1,7 +1,7 @@
 #include "failure_report.hpp"
 
+#include <algorithm>
 #include <atomic>
-#include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
@@ -14,13 +14,19 @@ namespace {
 
 constexpr std::string_view backtrace_variable = "HARNESS_BACKTRACE";
 
-std::atomic<bool> reported_before{false};
+std::atomic<bool> hint_given{false};
 
 void append_backtrace(std::string& report) {
+    std::vector<std::string> frames = platform::stack_backtrace();
+    // The harness's own frames, up to the check that failed, tell nothing.
+    const auto check = std::ranges::find_if(
+        frames, [](const std::string& frame) { return frame.find("harness::fail_check") != std::string::npos; });
+    if (check != frames.end()) frames.erase(frames.begin(), check + 1);
     report += "stack backtrace:\n";
-    const std::vector<std::string> frames = platform::stack_backtrace();
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        report += std::to_string(i).insert(0, i < 10 ? "   " : "  ");
+        const std::string number = std::to_string(i);
+        report.append(number.size() < 4 ? 4 - number.size() : 0, ' ');
+        report += number;
         report += ": ";
         report += frames[i];
         report += '\n';
@@ -29,7 +35,7 @@ void append_backtrace(std::string& report) {
 
 }  // namespace
 
-void report_stopped_test(std::string_view how, std::string_view message) {
+std::string stopped_test_report(std::string_view how, std::string_view message) {
     const RunningTest* test = running_test();
     std::string report = "\nthread '";
     report += test != nullptr ? test->name : std::string_view{"main"};
@@ -40,14 +46,21 @@ void report_stopped_test(std::string_view how, std::string_view message) {
     report += ":\n";
     report += message;
     report += '\n';
+    return report;
+}
+
+void append_backtrace_or_hint(std::string& report) {
     if (platform::environment_variable(backtrace_variable.data()) == "1") {
         append_backtrace(report);
-    } else if (!reported_before.exchange(true)) {
+    } else if (!hint_given.exchange(true)) {
         report += "note: set the environment variable ";
         report += backtrace_variable;
         report += "=1 to see a stack backtrace of a failed check\n";
     }
-    write_test_output(platform::Stream::error, report);
+}
+
+void write_stopped_test_report(std::string_view how, std::string_view message) {
+    write_test_output(platform::Stream::error, stopped_test_report(how, message));
 }
 
 }  // namespace harness

@@ -19,17 +19,17 @@ std::optional<std::string> run_body(const TestDescriptor& test) {
     try {
         TestOutcome outcome = test.function();
         if (outcome.succeeded()) return std::nullopt;
-        report_stopped_test("failed", outcome.failure_message());
+        write_stopped_test_report("failed", outcome.failure_message());
         return outcome.failure_message();
     } catch (const CheckFailure& failure) {
         return failure.message();
     } catch (const std::exception& exception) {
         std::string message = std::string("uncaught exception: ") + exception.what();
-        report_stopped_test("ended by an exception", message);
+        write_stopped_test_report("ended by an exception", message);
         return message;
     } catch (...) {
         std::string message = "uncaught exception of a type that is not std::exception";
-        report_stopped_test("ended by an exception", message);
+        write_stopped_test_report("ended by an exception", message);
         return message;
     }
 }
@@ -54,7 +54,7 @@ TestResult execute(const TestDescriptor& test, std::uint64_t thread_number, cons
     if (settings.measure_time) result.exec_time = std::chrono::steady_clock::now() - start;
     const bool expected = meets_expectation(test.should_panic, failure);
     if (!expected && test.should_panic.expectation != PanicExpectation::no) {
-        report_stopped_test("failed", failure ? "note: the failure message did not contain the expected text \"" +
+        write_stopped_test_report("failed", failure ? "note: the failure message did not contain the expected text \"" +
                                                     test.should_panic.expected_message + "\""
                                               : std::string("note: the test did not fail as expected"));
     }
