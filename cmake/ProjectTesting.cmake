@@ -21,12 +21,13 @@ function(project_unit_tests target)
 endfunction()
 
 # add_blackbox_test(NAME name COMMAND target [args...] EXPECT_STATUS n
-#                   [EXPECT_STDOUT file] [EXPECT_STDERR file] [ENVIRONMENT var=value...]):
+#                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex] [EXPECT_STDERR file]
+#                   [ENVIRONMENT var=value...]):
 # runs the built executable (under the emulator when cross-compiling) and
 # compares its exit status and exact output, with run times masked.
 set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
 function(add_blackbox_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR" "COMMAND;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN" "COMMAND;ENVIRONMENT")
     list(POP_FRONT arg_COMMAND target)
     set(expectations --status "${arg_EXPECT_STATUS}")
     foreach(stream IN ITEMS STDOUT STDERR)
@@ -36,6 +37,9 @@ function(add_blackbox_test)
             list(APPEND expectations --${option} "${file}")
         endif()
     endforeach()
+    if(arg_EXPECT_STDOUT_PATTERN)
+        list(APPEND expectations --stdout-pattern "${arg_EXPECT_STDOUT_PATTERN}")
+    endif()
     foreach(assignment IN LISTS arg_ENVIRONMENT)
         list(APPEND expectations --env "${assignment}")
     endforeach()

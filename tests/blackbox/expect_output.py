@@ -3,7 +3,8 @@
 
 Run times vary, so "finished in 0.01s" and " <0.004s>" are compared as
 "finished in <time>" and " <time>". Standard output and standard error are
-expected empty unless a file with their expected bytes is given. Variables
+expected empty unless a file with their expected bytes, or for standard output
+a pattern, is given. Variables
 named HARNESS_* are removed from the environment, so that a developer's shell
 cannot change the outcome, before those given with --env are set.
 """
@@ -39,6 +40,7 @@ def main() -> int:
     parser.add_argument("--status", type=int, required=True)
     parser.add_argument("--stdout", help="file holding the expected standard output")
     parser.add_argument("--stderr", help="file holding the expected standard error")
+    parser.add_argument("--stdout-pattern", help="instead of --stdout: a regular expression that the output must match")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -53,7 +55,13 @@ def main() -> int:
     failures = []
     if run.returncode != args.status:
         failures.append(f"exit status {run.returncode}, expected {args.status}\n")
-    for name, path, actual in (("stdout", args.stdout, run.stdout), ("stderr", args.stderr, run.stderr)):
+    streams = [("stderr", args.stderr, run.stderr)]
+    if args.stdout_pattern:
+        if not re.search(args.stdout_pattern.encode(), masked(run.stdout), re.DOTALL):
+            failures.append(f"stdout does not match {args.stdout_pattern!r}\n")
+    else:
+        streams.append(("stdout", args.stdout, run.stdout))
+    for name, path, actual in streams:
         expected = b""
         if path:
             with open(path, "rb") as file:
