@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "environment.hpp"
 #include "platform/platform.hpp"
 #include "running_test.hpp"
 #include "test_output.hpp"
@@ -11,8 +12,6 @@
 namespace harness {
 
 namespace {
-
-constexpr std::string_view backtrace_variable = "HARNESS_BACKTRACE";
 
 std::atomic<bool> hint_given{false};
 
@@ -50,11 +49,11 @@ std::string stopped_test_report(std::string_view how, std::string_view message) 
 }
 
 void append_backtrace_or_hint(std::string& report) {
-    if (platform::environment_variable(backtrace_variable.data()) == "1") {
+    if (process_variable(variable::backtrace) == "1") {
         append_backtrace(report);
     } else if (!hint_given.exchange(true)) {
         report += "note: set the environment variable ";
-        report += backtrace_variable;
+        report += variable::backtrace;
         report += "=1 to see a stack backtrace of a failed check\n";
     }
 }

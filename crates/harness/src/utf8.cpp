@@ -31,6 +31,15 @@ Utf8Unit next_utf8_unit(std::string_view text) noexcept {
     return {length, true};
 }
 
+bool is_valid_utf8(std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const Utf8Unit unit = next_utf8_unit(bytes);
+        if (!unit.valid) return false;
+        bytes.remove_prefix(unit.length);
+    }
+    return true;
+}
+
 void append_valid_utf8(std::string& out, std::string_view bytes) {
     std::size_t start = 0;
     std::size_t position = 0;

@@ -15,6 +15,8 @@ struct Utf8Unit {
 // maximal ill-formed prefix that one U+FFFD stands for.
 [[nodiscard]] Utf8Unit next_utf8_unit(std::string_view text) noexcept;
 
+[[nodiscard]] bool is_valid_utf8(std::string_view bytes) noexcept;
+
 // Appends `bytes` with each ill-formed unit replaced by U+FFFD.
 void append_valid_utf8(std::string& out, std::string_view bytes);
 

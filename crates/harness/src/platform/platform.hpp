@@ -17,7 +17,12 @@ void prepare_process() noexcept;
 // Writes every byte; on failure, the system's description of the error.
 [[nodiscard]] std::optional<std::string> write_stream(Stream stream, std::string_view bytes);
 
-// The variable's value; absent when unset or not valid text.
+// The process's arguments, program name first, as given (on Windows, converted
+// from UTF-16, an unpaired surrogate becoming U+FFFD).
+[[nodiscard]] std::vector<std::string> process_arguments();
+
+// The variable's value; absent when unset (on Windows also when not valid
+// UTF-16). On Linux the bytes are returned as they are.
 [[nodiscard]] std::optional<std::string> environment_variable(const char* name);
 
 // Names the calling thread, shortened where the system limits the length.

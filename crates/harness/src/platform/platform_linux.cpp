@@ -15,6 +15,18 @@ namespace harness::platform {
 
 namespace {
 
+// glibc hands every initializer in .init_array the arguments of main, which
+// lets the harness read them without main passing them on.
+int saved_argc = 0;
+char** saved_argv = nullptr;
+
+void save_arguments(int argc, char** argv, char**) {
+    saved_argc = argc;
+    saved_argv = argv;
+}
+
+[[gnu::used, gnu::section(".init_array")]] void (*const argument_saver)(int, char**, char**) = &save_arguments;
+
 int descriptor_of(Stream stream) noexcept { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
 
 // "binary(function+0x1f) [0x55d0c]": the function, demangled, when there is one.
@@ -44,6 +56,15 @@ std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return std::nullopt;
+}
+
+std::vector<std::string> process_arguments() {
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(saved_argc));
+    for (int i = 0; i < saved_argc && saved_argv != nullptr && saved_argv[i] != nullptr; ++i) {
+        arguments.emplace_back(saved_argv[i]);
+    }
+    return arguments;
 }
 
 std::optional<std::string> environment_variable(const char* name) {

@@ -1,5 +1,6 @@
 #include <windows.h>
-// dbghelp.h needs the types of windows.h first.
+// shellapi.h and dbghelp.h need the types of windows.h first.
+#include <shellapi.h>
 #include <dbghelp.h>
 #include <fcntl.h>
 #include <io.h>
@@ -37,15 +38,16 @@ std::wstring wide_from_utf8(std::string_view text) {
     return wide;
 }
 
-// Unpaired surrogates make the text invalid: no conversion then.
-std::optional<std::string> utf8_from_wide(std::wstring_view wide) {
+// Strict: unpaired surrogates make the text invalid, and no text comes out.
+// Otherwise each unpaired surrogate becomes U+FFFD.
+std::optional<std::string> utf8_from_wide(std::wstring_view wide, bool strict) {
     if (wide.empty()) return std::string{};
-    const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
-                                             static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const DWORD flags = strict ? WC_ERR_INVALID_CHARS : 0;
+    const int size = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
     if (length == 0) return std::nullopt;
     std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()), text.data(),
-                          length, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, text.data(), length, nullptr, nullptr);
     return text;
 }
 
@@ -69,6 +71,17 @@ std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
     return std::nullopt;
 }
 
+std::vector<std::string> process_arguments() {
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    if (wide == nullptr) return arguments;
+    arguments.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) arguments.push_back(utf8_from_wide(wide[i], false).value_or(std::string{}));
+    ::LocalFree(wide);
+    return arguments;
+}
+
 std::optional<std::string> environment_variable(const char* name) {
     const std::wstring wide_name = wide_from_utf8(name);
     const DWORD needed = ::GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
@@ -79,7 +92,7 @@ std::optional<std::string> environment_variable(const char* name) {
     std::wstring value(needed, L'\0');
     const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
     value.resize(length);
-    return utf8_from_wide(value);
+    return utf8_from_wide(value, true);
 }
 
 void name_current_thread(std::string_view name) noexcept {

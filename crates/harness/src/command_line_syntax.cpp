@@ -1,0 +1,104 @@
+#include "command_line_syntax.hpp"
+
+#include <string_view>
+
+#include "utf8.hpp"
+
+namespace harness {
+
+namespace {
+
+std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+class ArgumentReader {
+public:
+    explicit ArgumentReader(std::span<const std::string> arguments) : arguments_(arguments) {}
+
+    std::variant<GivenArguments, CommandLineError> read() {
+        bool only_filters = false;
+        for (next_ = 1; next_ < arguments_.size();) {
+            const std::string& argument = arguments_[next_++];
+            if (only_filters) {
+                given_.filters.push_back(argument);
+            } else if (argument == "--") {
+                only_filters = true;
+            } else if (argument.starts_with("--")) {
+                if (!read_long(std::string_view(argument).substr(2))) return std::move(error_);
+            } else if (argument.starts_with('-') && argument.size() > 1) {
+                if (!read_shorts(std::string_view(argument).substr(1))) return std::move(error_);
+            } else {
+                given_.filters.push_back(argument);
+            }
+        }
+        return std::move(given_);
+    }
+
+private:
+    bool fail(std::string message) {
+        error_.message = std::move(message);
+        return false;
+    }
+
+    bool record(Option option, std::string value) {
+        GivenOption& slot = given_.options[static_cast<std::size_t>(option)];
+        const OptionSpec& spec = spec_of(option);
+        if (slot.given && !spec.repeatable) {
+            return fail("Option " + quoted(spec.long_name.empty() ? std::string_view(&spec.short_name, 1) : spec.long_name) +
+                        " given more than once");
+        }
+        slot.given = true;
+        if (spec.takes_value()) slot.values.push_back(std::move(value));
+        return true;
+    }
+
+    // The value of an option written as `name`: the next argument, whatever it is.
+    bool record_with_next_value(Option option, std::string_view name) {
+        if (next_ >= arguments_.size()) return fail("Argument to option " + quoted(name) + " missing");
+        return record(option, arguments_[next_++]);
+    }
+
+    bool read_long(std::string_view body) {
+        const std::size_t equals = body.find('=');
+        const std::string_view name = body.substr(0, equals);
+        const std::optional<Option> option = find_long_option(name);
+        if (!option) return fail("Unrecognized option: " + quoted(name));
+        const bool has_value = equals != std::string_view::npos;
+        if (!spec_of(*option).takes_value()) {
+            if (has_value) return fail("Option " + quoted(name) + " does not take an argument");
+            return record(*option, {});
+        }
+        if (has_value) return record(*option, std::string(body.substr(equals + 1)));
+        return record_with_next_value(*option, name);
+    }
+
+    bool read_shorts(std::string_view group) {
+        while (!group.empty()) {
+            // A name is one character, which may take several bytes.
+            const std::string_view name = group.substr(0, next_utf8_unit(group).length);
+            group.remove_prefix(name.size());
+            const std::optional<Option> option = name.size() == 1 ? find_short_option(name.front()) : std::nullopt;
+            if (!option) return fail("Unrecognized option: " + quoted(name));
+            if (!spec_of(*option).takes_value()) {
+                if (!record(*option, {})) return false;
+            } else if (!group.empty()) {
+                return record(*option, std::string(group));
+            } else {
+                return record_with_next_value(*option, name);
+            }
+        }
+        return true;
+    }
+
+    std::span<const std::string> arguments_;
+    std::size_t next_ = 1;
+    GivenArguments given_;
+    CommandLineError error_;
+};
+
+}  // namespace
+
+std::variant<GivenArguments, CommandLineError> read_arguments(std::span<const std::string> arguments) {
+    return ArgumentReader(arguments).read();
+}
+
+}  // namespace harness

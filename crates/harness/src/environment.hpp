@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+// The environment variables this harness reads.
+namespace variable {
+inline constexpr std::string_view bootstrap = "HARNESS_BOOTSTRAP";
+inline constexpr std::string_view no_capture = "HARNESS_NOCAPTURE";
+inline constexpr std::string_view shuffle = "HARNESS_SHUFFLE";
+inline constexpr std::string_view shuffle_seed = "HARNESS_SHUFFLE_SEED";
+inline constexpr std::string_view time_unit = "HARNESS_TIME_UNIT";
+inline constexpr std::string_view time_integration = "HARNESS_TIME_INTEGRATION";
+inline constexpr std::string_view time_doc = "HARNESS_TIME_DOC";
+inline constexpr std::string_view backtrace = "HARNESS_BACKTRACE";
+}  // namespace variable
+
+// A variable's value, or absent when it is unset or not valid text.
+using VariableLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// The process's own environment.
+[[nodiscard]] std::optional<std::string> process_variable(std::string_view name);
+
+}  // namespace harness
