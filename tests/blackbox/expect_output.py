@@ -2,7 +2,8 @@
 """Runs a command and compares its exit status and exact output with what is expected.
 
 Run times vary, so "finished in 0.01s" and " <0.004s>" are compared as
-"finished in <time>" and " <time>". Standard output and standard error are
+"finished in <time>" and " <time>"; so does the program's path, which the help
+screen's usage line shows, so it is compared as "<program>". Standard output and standard error are
 expected empty unless a file with their expected bytes, or for standard output
 a pattern, is given. Variables
 named HARNESS_* are removed from the environment, so that a developer's shell
@@ -18,6 +19,7 @@ import sys
 MASKS = [
     (re.compile(rb"finished in \d+\.\d{2}s"), b"finished in <time>"),
     (re.compile(rb" <\d+\.\d{3}s>"), b" <time>"),
+    (re.compile(rb"^Usage: .* \[OPTIONS\] \[FILTERS\.\.\.\]$", re.MULTILINE), b"Usage: <program> [OPTIONS] [FILTERS...]"),
 ]
 
 

@@ -11,9 +11,14 @@ std::string seconds_text(std::chrono::nanoseconds time, int decimals) {
     const std::int64_t units = (time.count() + unit / 2) / unit;
     std::int64_t scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
-    std::string fraction = std::to_string(units % scale);
-    fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
-    return std::to_string(units / scale) + (decimals > 0 ? "." + fraction : "") + "s";
+    std::string text = std::to_string(units / scale);
+    if (decimals > 0) {
+        const std::string fraction = std::to_string(units % scale);
+        text += '.';
+        text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        text += fraction;
+    }
+    return text + "s";
 }
 
 }  // namespace harness
