@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "raw_environment.hpp"
+#include "test_platform.hpp"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <windows.h>
+// io.h needs the types of windows.h first.
+#include <io.h>
 
-#include "raw_environment.hpp"
+#include "test_platform.hpp"
 
 namespace {
 
@@ -14,6 +16,8 @@ std::wstring wide(const std::string& utf8) {
 
 }  // namespace
 
+const char* const null_device = "NUL";
+
 void set_variable(const std::string& name, const std::string& utf8_value) {
     ::SetEnvironmentVariableW(wide(name).c_str(), wide(utf8_value).c_str());
 }
@@ -21,4 +25,14 @@ void set_variable(const std::string& name, const std::string& utf8_value) {
 void set_invalid_text_variable(const std::string& name) {
     const wchar_t unpaired[] = {L'o', L'k', static_cast<wchar_t>(0xD800), L'\0'};
     ::SetEnvironmentVariableW(wide(name).c_str(), unpaired);
+}
+
+StandardOutputRedirect::StandardOutputRedirect(std::FILE* target)
+    : saved_(reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_OUTPUT_HANDLE))) {
+    std::fflush(stdout);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(target))));
+}
+
+StandardOutputRedirect::~StandardOutputRedirect() {
+    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(saved_));
 }

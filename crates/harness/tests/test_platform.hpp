@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// What the tests need of the system below what the harness offers, the way a
+// parent process or a redirecting shell would do it; one source file per system.
+
+void set_variable(const std::string& name, const std::string& utf8_value);
+
+// A value that is not valid text on this system: invalid UTF-8 on Linux, an
+// unpaired surrogate in UTF-16 on Windows.
+void set_invalid_text_variable(const std::string& name);
+
+// Points the process's standard output at `target` while it lives, beneath
+// the C streams, where the harness's reports are written.
+class StandardOutputRedirect {
+public:
+    explicit StandardOutputRedirect(std::FILE* target);
+    StandardOutputRedirect(const StandardOutputRedirect&) = delete;
+    StandardOutputRedirect& operator=(const StandardOutputRedirect&) = delete;
+    ~StandardOutputRedirect();
+
+private:
+    std::intptr_t saved_;
+};
+
+// The name of the device that discards what is written to it.
+extern const char* const null_device;

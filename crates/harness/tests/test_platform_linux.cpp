@@ -1,0 +1,24 @@
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "test_platform.hpp"
+
+const char* const null_device = "/dev/null";
+
+void set_variable(const std::string& name, const std::string& utf8_value) {
+    ::setenv(name.c_str(), utf8_value.c_str(), 1);
+}
+
+void set_invalid_text_variable(const std::string& name) { ::setenv(name.c_str(), "ok\xFF", 1); }
+
+StandardOutputRedirect::StandardOutputRedirect(std::FILE* target) : saved_(::dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    ::dup2(::fileno(target), STDOUT_FILENO);
+}
+
+StandardOutputRedirect::~StandardOutputRedirect() {
+    const int saved = static_cast<int>(saved_);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+}
