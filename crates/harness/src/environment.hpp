@@ -10,6 +10,7 @@ namespace harness {
 // The environment variables this harness reads.
 namespace variable {
 inline constexpr std::string_view bootstrap = "HARNESS_BOOTSTRAP";
+inline constexpr std::string_view test_threads = "HARNESS_TEST_THREADS";
 inline constexpr std::string_view no_capture = "HARNESS_NOCAPTURE";
 inline constexpr std::string_view shuffle = "HARNESS_SHUFFLE";
 inline constexpr std::string_view shuffle_seed = "HARNESS_SHUFFLE_SEED";

@@ -1,18 +1,33 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "harness/test_descriptor.hpp"
 #include "report_writer.hpp"
-#include "run_tally.hpp"
 #include "test_execution.hpp"
 
 namespace harness {
 
-// Runs the kept tests one after another, each on a thread of its own, and
-// raises the run's events on `writer`. Returns whether the run succeeded.
-bool run_tests(const std::vector<TestDescriptor>& tests, std::size_t filtered_out, const ExecutionSettings& settings,
+struct RunSettings {
+    // How many tests may run at once; at least 1.
+    std::size_t threads = 1;
+    // When off, every test is reported as ignored and none runs.
+    bool run_tests = true;
+    bool fail_fast = false;
+    // Shown at run start when the order was shuffled.
+    std::optional<std::uint64_t> shuffle_seed;
+    ExecutionSettings execution;
+};
+
+// Runs the kept tests in their order, each on a new thread of its own named
+// after it, and raises the run's events on `writer` from the calling thread.
+// Returns whether the run succeeded. With fail fast, tests still running after
+// the first failure is reported are abandoned: the caller must then end the
+// process rather than return from main.
+bool run_tests(const std::vector<TestDescriptor>& tests, std::size_t filtered_out, const RunSettings& settings,
                ReportWriter& writer);
 
 }  // namespace harness

@@ -1,13 +1,12 @@
 #include "test_execution.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "check_failure.hpp"
 #include "failure_report.hpp"
-#include "platform/platform.hpp"
 #include "running_test.hpp"
 
 namespace harness {
@@ -45,33 +44,43 @@ bool meets_expectation(const ShouldPanic& should_panic, const std::optional<std:
     return false;
 }
 
-TestResult execute(const TestDescriptor& test, std::uint64_t thread_number, const ExecutionSettings& settings) {
+}  // namespace
+
+const TimeThreshold& threshold_for(const TimeOptions& time, TestKind kind) noexcept {
+    switch (kind) {
+        case TestKind::integration: return time.integration;
+        case TestKind::doc: return time.doc;
+        case TestKind::unit:
+        case TestKind::unknown: break;
+    }
+    // A test of unknown kind is held to the strictest limits.
+    return time.unit;
+}
+
+bool reached(std::chrono::nanoseconds time, std::uint64_t threshold_ms) noexcept {
+    constexpr std::uint64_t nanoseconds_per_ms = 1'000'000;
+    const auto nanoseconds = static_cast<std::uint64_t>(std::max<std::int64_t>(time.count(), 0));
+    return nanoseconds / nanoseconds_per_ms >= threshold_ms;
+}
+
+TestResult execute_test(const TestDescriptor& test, std::uint64_t thread_number, const ExecutionSettings& settings) {
     TestResult result;
     RunningTest running{test.name, thread_number, settings.capture_output ? &result.captured_output : nullptr};
     const RunningTestScope scope(running);
     const auto start = std::chrono::steady_clock::now();
     const std::optional<std::string> failure = run_body(test);
-    if (settings.measure_time) result.exec_time = std::chrono::steady_clock::now() - start;
+    if (settings.time) result.exec_time = std::chrono::steady_clock::now() - start;
     const bool expected = meets_expectation(test.should_panic, failure);
     if (!expected && test.should_panic.expectation != PanicExpectation::no) {
         write_stopped_test_report("failed", failure ? "note: the failure message did not contain the expected text \"" +
-                                                    test.should_panic.expected_message + "\""
-                                              : std::string("note: the test did not fail as expected"));
+                                                          test.should_panic.expected_message + "\""
+                                                    : std::string("note: the test did not fail as expected"));
     }
     result.kind = expected ? ResultKind::ok : ResultKind::failed;
-    return result;
-}
-
-}  // namespace
-
-TestResult execute_on_own_thread(const TestDescriptor& test, std::uint64_t thread_number,
-                                 const ExecutionSettings& settings) {
-    TestResult result;
-    std::thread worker([&] {
-        platform::name_current_thread(test.name);
-        result = execute(test, thread_number, settings);
-    });
-    worker.join();
+    if (result.kind == ResultKind::ok && settings.time && settings.time->error_on_excess &&
+        reached(*result.exec_time, threshold_for(*settings.time, test.test_type).critical_ms)) {
+        result.kind = ResultKind::failed_time_limit;
+    }
     return result;
 }
 

@@ -1,19 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <chrono>
 
 #include "harness/test_descriptor.hpp"
+#include "run_options.hpp"
 #include "test_result.hpp"
 
 namespace harness {
 
 struct ExecutionSettings {
     bool capture_output = true;
-    bool measure_time = false;
+    // Present when run times are measured and judged.
+    std::optional<TimeOptions> time;
 };
 
-// Runs the test on a new thread of its own, named after it, and waits for it.
-[[nodiscard]] TestResult execute_on_own_thread(const TestDescriptor& test, std::uint64_t thread_number,
-                                               const ExecutionSettings& settings);
+// Runs the test on the calling thread and judges how it ended.
+[[nodiscard]] TestResult execute_test(const TestDescriptor& test, std::uint64_t thread_number,
+                                      const ExecutionSettings& settings);
+
+// The warn and critical times of the test's kind.
+[[nodiscard]] const TimeThreshold& threshold_for(const TimeOptions& time, TestKind kind) noexcept;
+
+// Whether a run time has reached a threshold given in milliseconds.
+[[nodiscard]] bool reached(std::chrono::nanoseconds time, std::uint64_t threshold_ms) noexcept;
 
 }  // namespace harness

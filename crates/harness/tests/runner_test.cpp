@@ -52,7 +52,7 @@ struct RecordedRun {
 };
 
 RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_out = 0,
-        harness::ExecutionSettings settings = {}) {
+        harness::RunSettings settings = {}) {
     RecordedRun outcome{false, {}};
     const harness::StreamRedirection redirection;
     outcome.succeeded = harness::run_tests(tests, filtered_out, settings, outcome.writer);
@@ -285,7 +285,7 @@ TestOutcome sleeps() {
 }
 
 TEST(RunTests, MeasuresRunTimesWhenAsked) {
-    const RecordedRun timed = run({test("sleeps", sleeps)}, 0, {.measure_time = true});
+    const RecordedRun timed = run({test("sleeps", sleeps)}, 0, {.execution = {.time = harness::TimeOptions{}}});
     ASSERT_EQ(timed.writer.results.size(), 1U);
     ASSERT_TRUE(timed.writer.results[0].exec_time.has_value());
     EXPECT_GE(*timed.writer.results[0].exec_time, std::chrono::milliseconds(2));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ void prepare_process() noexcept;
 // The variable's value; absent when unset (on Windows also when not valid
 // UTF-16). On Linux the bytes are returned as they are.
 [[nodiscard]] std::optional<std::string> environment_variable(const char* name);
+
+// How many processors the process may run on (its affinity); absent when the
+// system cannot tell.
+[[nodiscard]] std::optional<std::size_t> available_processors() noexcept;
 
 // Names the calling thread, shortened where the system limits the length.
 void name_current_thread(std::string_view name) noexcept;

@@ -1,6 +1,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +72,15 @@ std::optional<std::string> environment_variable(const char* name) {
     const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): nothing sets variables
     if (value == nullptr) return std::nullopt;
     return std::string(value);
+}
+
+std::optional<std::size_t> available_processors() noexcept {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return std::nullopt;
+    const int count = CPU_COUNT(&set);
+    if (count <= 0) return std::nullopt;
+    return static_cast<std::size_t>(count);
 }
 
 void name_current_thread(std::string_view name) noexcept {

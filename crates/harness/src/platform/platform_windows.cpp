@@ -95,6 +95,16 @@ std::optional<std::string> environment_variable(const char* name) {
     return utf8_from_wide(value, true);
 }
 
+std::optional<std::size_t> available_processors() noexcept {
+    DWORD_PTR process_mask = 0;
+    DWORD_PTR system_mask = 0;
+    if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process_mask, &system_mask)) return std::nullopt;
+    std::size_t count = 0;
+    for (; process_mask != 0; process_mask &= process_mask - 1) ++count;
+    if (count == 0) return std::nullopt;
+    return count;
+}
+
 void name_current_thread(std::string_view name) noexcept {
     // Only newer systems have SetThreadDescription, so it is looked up.
     using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);

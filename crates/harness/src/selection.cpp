@@ -1,0 +1,36 @@
+#include "selection.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace harness {
+
+namespace {
+
+bool any_matches(const std::vector<std::string>& texts, const std::string& name, bool exact) {
+    return std::ranges::any_of(texts, [&](const std::string& text) {
+        return exact ? name == text : name.find(text) != std::string::npos;
+    });
+}
+
+bool kept_by(const TestDescriptor& test, const RunOptions& options) {
+    if (!options.filters.empty() && !any_matches(options.filters, test.name, options.filter_exact)) return false;
+    if (any_matches(options.skip, test.name, options.filter_exact)) return false;
+    if (options.exclude_should_panic && test.should_panic.expectation != PanicExpectation::no) return false;
+    return options.run_ignored != RunIgnored::only || test.ignore;
+}
+
+}  // namespace
+
+Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options) {
+    Selection selection;
+    for (const TestDescriptor& test : table) {
+        if (!kept_by(test, options)) continue;
+        TestDescriptor& kept = selection.kept.emplace_back(test);
+        if (options.run_ignored != RunIgnored::no) kept.ignore = false;
+    }
+    selection.filtered_out = table.size() - selection.kept.size();
+    return selection;
+}
+
+}  // namespace harness
