@@ -22,12 +22,13 @@ endfunction()
 
 # add_blackbox_test(NAME name COMMAND target [args...] EXPECT_STATUS n
 #                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex] [EXPECT_STDERR file]
-#                   [ENVIRONMENT var=value...]):
+#                   [ENVIRONMENT var=value...] [ANY_ORDER]):
 # runs the built executable (under the emulator when cross-compiling) and
-# compares its exit status and exact output, with run times masked.
+# compares its exit status and exact output, with run times masked; with
+# ANY_ORDER, as reports of several threads, whose order varies.
 set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
 function(add_blackbox_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN" "COMMAND;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN" "COMMAND;ENVIRONMENT")
     list(POP_FRONT arg_COMMAND target)
     set(expectations --status "${arg_EXPECT_STATUS}")
     foreach(stream IN ITEMS STDOUT STDERR)
@@ -37,6 +38,9 @@ function(add_blackbox_test)
             list(APPEND expectations --${option} "${file}")
         endif()
     endforeach()
+    if(arg_ANY_ORDER)
+        list(APPEND expectations --any-order)
+    endif()
     if(arg_EXPECT_STDOUT_PATTERN)
         list(APPEND expectations --stdout-pattern "${arg_EXPECT_STDOUT_PATTERN}")
     endif()

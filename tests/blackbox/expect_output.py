@@ -29,6 +29,49 @@ def masked(data: bytes) -> bytes:
     return data
 
 
+HINT = re.compile(rb"^note: set the environment variable HARNESS_BACKTRACE=1 .*\n", re.MULTILINE)
+RESULT_LINE = re.compile(rb"^test .* \.\.\. .*$")
+CAPTURED = re.compile(rb"^---- .* stdout ----$")
+TITLES = (b"successes:", b"failures:", b"failures (time limit exceeded):")
+
+
+def in_canonical_order(data: bytes) -> bytes:
+    """The report of a run on several threads, made comparable with any other
+    order: result lines sorted, captured outputs sorted by test, and the
+    backtrace hint, which follows whichever failure came first, left out."""
+    lines = HINT.sub(b"", data).split(b"\n")
+    out, index = [], 0
+    while index < len(lines):
+        if RESULT_LINE.match(lines[index]):
+            end = index
+            while end < len(lines) and RESULT_LINE.match(lines[end]):
+                end += 1
+            out.extend(sorted(lines[index:end]))
+            index = end
+        elif CAPTURED.match(lines[index]):
+            # Each output is its heading, its lines and one blank line; the
+            # block's names follow after a further blank line and the title.
+            chunks = []
+            while index < len(lines):
+                line = lines[index]
+                if CAPTURED.match(line):
+                    chunks.append([line])
+                elif line in TITLES and chunks[-1][-1] == b"":
+                    break
+                else:
+                    chunks[-1].append(line)
+                index += 1
+            closing = chunks[-1].pop() if index < len(lines) else None
+            for chunk in sorted(chunks):
+                out.extend(chunk)
+            if closing is not None:
+                out.append(closing)
+        else:
+            out.append(lines[index])
+            index += 1
+    return b"\n".join(out)
+
+
 def differences(name: str, expected: bytes, actual: bytes) -> str:
     lines = difflib.unified_diff(
         expected.decode("utf-8", "backslashreplace").splitlines(keepends=True),
@@ -43,6 +86,8 @@ def main() -> int:
     parser.add_argument("--stdout", help="file holding the expected standard output")
     parser.add_argument("--stderr", help="file holding the expected standard error")
     parser.add_argument("--stdout-pattern", help="instead of --stdout: a regular expression that the output must match")
+    parser.add_argument("--any-order", action="store_true",
+                        help="compare reports of runs on several threads, whose order varies, in canonical order")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -68,8 +113,11 @@ def main() -> int:
         if path:
             with open(path, "rb") as file:
                 expected = file.read()
-        if masked(actual) != expected:
-            failures.append(differences(name, expected, masked(actual)))
+        actual = masked(actual)
+        if args.any_order:
+            expected, actual = in_canonical_order(expected), in_canonical_order(actual)
+        if actual != expected:
+            failures.append(differences(name, expected, actual))
     if failures:
         sys.stderr.write("".join(failures))
         sys.stderr.write("\n--- raw stdout ---\n" + run.stdout.decode("utf-8", "backslashreplace"))
