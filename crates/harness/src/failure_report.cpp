@@ -17,10 +17,18 @@ std::atomic<bool> hint_given{false};
 
 void append_backtrace(std::string& report) {
     std::vector<std::string> frames = platform::stack_backtrace();
-    // The harness's own frames, up to the check that failed, tell nothing.
+    // The harness's own frames, up to and with the check that failed, tell
+    // nothing. Where symbols are named, a frame's function is what precedes
+    // its parameter list.
+    const auto in_harness = [](const std::string& frame) {
+        return frame.substr(0, frame.find('(')).find("harness::") != std::string::npos;
+    };
     const auto check = std::ranges::find_if(
         frames, [](const std::string& frame) { return frame.find("harness::fail_check") != std::string::npos; });
-    if (check != frames.end()) frames.erase(frames.begin(), check + 1);
+    if (check != frames.end()) {
+        const auto caller = std::find_if_not(check + 1, frames.end(), in_harness);
+        frames.erase(frames.begin(), caller);
+    }
     report += "stack backtrace:\n";
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::string number = std::to_string(i);
