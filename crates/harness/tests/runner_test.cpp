@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 
 #include "harness/checks.hpp"
 #include "test_output.hpp"
+#include "test_platform.hpp"
 
 namespace {
 
@@ -265,18 +268,77 @@ TEST(RunTests, ExpectedFailuresPassAndUnexpectedEndsFail) {
 }
 
 std::atomic<std::thread::id> body_thread{};
+std::string body_thread_name;
 TestOutcome records_its_thread() {
     body_thread = std::this_thread::get_id();
+    body_thread_name = current_thread_name();
     return TestOutcome::success();
 }
 
-TEST(RunTests, RunsEachTestOnAThreadOtherThanTheCallers) {
+TEST(RunTests, RunsEachTestOnAThreadOfItsOwnNamedAfterIt) {
     body_thread = std::this_thread::get_id();
-    const RecordedRun result = run({test("records_its_thread", records_its_thread)});
+    const std::string name = "records_its_thread";
+    const RecordedRun result = run({test(name, records_its_thread)});
     ASSERT_EQ(result.writer.results.size(), 1U);
     EXPECT_EQ(result.writer.results[0].kind, ResultKind::ok);
     EXPECT_NE(body_thread.load(), std::this_thread::get_id());
     EXPECT_NE(body_thread.load(), std::thread::id{});
+    // Linux keeps 15 bytes of a name; Windows keeps it whole.
+    EXPECT_TRUE(name.starts_with(body_thread_name)) << body_thread_name;
+    EXPECT_GE(body_thread_name.size(), 15U);
+}
+
+// Tests that pass only when `rendezvous_size` of them run at the same time.
+constexpr int rendezvous_size = 4;
+std::mutex rendezvous_lock;
+std::condition_variable rendezvous_changed;
+int rendezvous_arrived = 0;
+TestOutcome meets_the_others() {
+    std::unique_lock lock(rendezvous_lock);
+    ++rendezvous_arrived;
+    rendezvous_changed.notify_all();
+    // The limit only keeps a broken runner from hanging the test.
+    const bool met = rendezvous_changed.wait_for(lock, std::chrono::seconds(30),
+                                                 [] { return rendezvous_arrived >= rendezvous_size; });
+    return met ? TestOutcome::success() : TestOutcome::failure("ran without the others");
+}
+
+std::atomic<int> running_now{0};
+std::atomic<int> most_at_once{0};
+TestOutcome counts_the_others() {
+    const int now = ++running_now;
+    for (int seen = most_at_once; now > seen && !most_at_once.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    --running_now;
+    return TestOutcome::success();
+}
+
+TEST(RunTests, RunsAsManyTestsAtOnceAsItHasThreads) {
+    std::vector<TestDescriptor> tests;
+    for (int i = 0; i < rendezvous_size; ++i) tests.push_back(test("meets_" + std::to_string(i), meets_the_others));
+    const RecordedRun together = run(tests, 0, {.threads = rendezvous_size});
+    ASSERT_TRUE(together.writer.tally.has_value());
+    EXPECT_EQ(together.writer.tally->passed, 4U);
+
+    tests.clear();
+    for (int i = 0; i < 12; ++i) tests.push_back(test("counts_" + std::to_string(i), counts_the_others));
+    const RecordedRun limited = run(tests, 0, {.threads = 3});
+    ASSERT_TRUE(limited.writer.tally.has_value());
+    EXPECT_EQ(limited.writer.tally->passed, 12U);
+    EXPECT_LE(most_at_once.load(), 3);
+    EXPECT_GE(most_at_once.load(), 1);
+}
+
+TEST(RunTests, FailFastStartsNothingAfterTheFirstFailure) {
+    const RecordedRun result = run({test("fails", check_fails), test("passes", passes)}, 0, {.fail_fast = true});
+    ASSERT_EQ(result.writer.results.size(), 1U);
+    EXPECT_EQ(result.writer.results[0].kind, ResultKind::failed);
+    EXPECT_FALSE(result.succeeded);
+    ASSERT_TRUE(result.writer.tally.has_value());
+    EXPECT_EQ(result.writer.tally->total, 2U);
+    EXPECT_EQ(result.writer.tally->failed, 1U);
+    EXPECT_EQ(result.writer.tally->passed, 0U);
 }
 
 TestOutcome sleeps() {

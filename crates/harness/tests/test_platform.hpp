@@ -26,5 +26,8 @@ private:
     std::intptr_t saved_;
 };
 
+// The calling thread's name as the system keeps it; empty when it has none.
+[[nodiscard]] std::string current_thread_name();
+
 // The name of the device that discards what is written to it.
 extern const char* const null_device;

@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,4 +22,10 @@ StandardOutputRedirect::~StandardOutputRedirect() {
     const int saved = static_cast<int>(saved_);
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
+}
+
+std::string current_thread_name() {
+    char name[64] = {};
+    if (::pthread_getname_np(::pthread_self(), name, sizeof name) != 0) return {};
+    return name;
 }
