@@ -47,7 +47,7 @@ TEST(ShuffleTests, IsAPermutationThatOnlyTheSeedAndTheNamesDecide) {
 }
 
 TEST(ShuffleTests, PinsTheOrderOfOneSeed) {
-    // The documented algorithm worked by hand gives this order; any change to
+    // An independent working of the documented algorithm gives this order; any change to
     // the generator changes it, and with it every order that users have noted
     // down to repeat a run.
     EXPECT_EQ(shuffled(ten, 42), (std::vector<std::string>{"a", "j", "b", "f", "e", "i", "c", "h", "g", "d"}));
