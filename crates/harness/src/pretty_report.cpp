@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runner.hpp"
 #include "summary_text.hpp"
 #include "time_format.hpp"
 
@@ -61,7 +62,8 @@ void PrettyReport::test_start(const TestDescriptor& test) {
 }
 
 void PrettyReport::test_running_long(const TestDescriptor& test) {
-    stream_.write("test " + test.name + " has been running for over 60 seconds\n");
+    stream_.write("test " + test.name + " has been running for over " + std::to_string(running_long_after.count()) +
+                  " seconds\n");
 }
 
 void PrettyReport::test_result(const TestDescriptor& test, const TestResult& result) {

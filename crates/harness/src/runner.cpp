@@ -15,8 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto running_long_after = std::chrono::seconds(60);
-
 struct RunningThread {
     std::size_t index;
     Clock::time_point started;
@@ -92,7 +90,7 @@ private:
         std::optional<Clock::time_point> earliest;
         for (const RunningThread& running : running_) {
             if (running.reported_long) continue;
-            const Clock::time_point deadline = running.started + running_long_after;
+            const Clock::time_point deadline = running.started + settings_.running_long_after;
             if (!earliest || deadline < *earliest) earliest = deadline;
         }
         return earliest;
@@ -101,7 +99,7 @@ private:
     void report_running_long() {
         const Clock::time_point now = Clock::now();
         for (RunningThread& running : running_) {
-            if (running.reported_long || now < running.started + running_long_after) continue;
+            if (running.reported_long || now < running.started + settings_.running_long_after) continue;
             running.reported_long = true;
             writer_.test_running_long(tests_[running.index]);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,12 +12,16 @@
 
 namespace harness {
 
+// How long a test runs before a run of several threads tells of it, once.
+inline constexpr std::chrono::seconds running_long_after{60};
+
 struct RunSettings {
     // How many tests may run at once; at least 1.
     std::size_t threads = 1;
     // When off, every test is reported as ignored and none runs.
     bool run_tests = true;
     bool fail_fast = false;
+    std::chrono::nanoseconds running_long_after = harness::running_long_after;
     // Shown at run start when the order was shuffled.
     std::optional<std::uint64_t> shuffle_seed;
     ExecutionSettings execution;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -26,6 +27,11 @@ using harness::TestDescriptor;
 using harness::TestOutcome;
 using harness::TestResult;
 
+// Lets a test body wait until the run has told that it runs long.
+std::mutex long_lock;
+std::condition_variable long_told;
+bool running_long_told = false;
+
 // Records every event it receives.
 class RecordingWriter final : public harness::ReportWriter {
 public:
@@ -37,7 +43,12 @@ public:
         events.push_back("run_start " + std::to_string(test_count) + (shuffle_seed ? " seeded" : ""));
     }
     void test_start(const TestDescriptor& test) override { events.push_back("test_start " + test.name); }
-    void test_running_long(const TestDescriptor& test) override { events.push_back("test_running_long " + test.name); }
+    void test_running_long(const TestDescriptor& test) override {
+        events.push_back("test_running_long " + test.name);
+        const std::lock_guard lock(long_lock);
+        running_long_told = true;
+        long_told.notify_all();
+    }
     void test_result(const TestDescriptor& test, const TestResult& result) override {
         events.push_back("test_result " + test.name);
         results.push_back(result);
@@ -328,6 +339,24 @@ TEST(RunTests, RunsAsManyTestsAtOnceAsItHasThreads) {
     EXPECT_EQ(limited.writer.tally->passed, 12U);
     EXPECT_LE(most_at_once.load(), 3);
     EXPECT_GE(most_at_once.load(), 1);
+}
+
+TestOutcome runs_until_told_long() {
+    std::unique_lock lock(long_lock);
+    // The limit only keeps a broken runner from hanging the test.
+    const bool told = long_told.wait_for(lock, std::chrono::seconds(30), [] { return running_long_told; });
+    return told ? TestOutcome::success() : TestOutcome::failure("never told it runs long");
+}
+
+TEST(RunTests, TellsOnceOfATestThatRunsLongWithSeveralThreads) {
+    const RecordedRun result = run({test("runs_long", runs_until_told_long), test("passes", passes)}, 0,
+                                   {.threads = 2, .running_long_after = std::chrono::milliseconds(1)});
+    ASSERT_TRUE(result.writer.tally.has_value());
+    EXPECT_EQ(result.writer.tally->passed, 2U);
+    EXPECT_EQ(std::ranges::count(result.writer.events, std::string("test_running_long runs_long")), 1);
+    const auto told = std::ranges::find(result.writer.events, std::string("test_running_long runs_long"));
+    const auto finished = std::ranges::find(result.writer.events, std::string("test_result runs_long"));
+    EXPECT_LT(told, finished);
 }
 
 TEST(RunTests, FailFastStartsNothingAfterTheFirstFailure) {
