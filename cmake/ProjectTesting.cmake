@@ -21,29 +21,39 @@ function(project_unit_tests target)
 endfunction()
 
 # add_blackbox_test(NAME name COMMAND target [args...] EXPECT_STATUS n
-#                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex] [EXPECT_STDERR file]
+#                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex]
+#                   [EXPECT_STDERR file | EXPECT_STDERR_PATTERN regex]
+#                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal]
 #                   [ENVIRONMENT var=value...] [ANY_ORDER]):
+# In the arguments, {log} names a log file in a new folder, whose bytes must be
+# EXPECT_LOG's, and {folder} that folder.
 # runs the built executable (under the emulator when cross-compiling) and
 # compares its exit status and exact output, with run times masked; with
 # ANY_ORDER, as reports of several threads, whose order varies.
 set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
 function(add_blackbox_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN" "COMMAND;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO" "COMMAND;ENVIRONMENT")
     list(POP_FRONT arg_COMMAND target)
     set(expectations --status "${arg_EXPECT_STATUS}")
-    foreach(stream IN ITEMS STDOUT STDERR)
+    foreach(stream IN ITEMS STDOUT STDERR LOG)
         string(TOLOWER "${stream}" option)
         if(arg_EXPECT_${stream})
             cmake_path(ABSOLUTE_PATH arg_EXPECT_${stream} BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE file)
             list(APPEND expectations --${option} "${file}")
         endif()
     endforeach()
+    if(arg_STDOUT_TO)
+        list(APPEND expectations --stdout-to "${arg_STDOUT_TO}")
+    endif()
     if(arg_ANY_ORDER)
         list(APPEND expectations --any-order)
     endif()
-    if(arg_EXPECT_STDOUT_PATTERN)
-        list(APPEND expectations --stdout-pattern "${arg_EXPECT_STDOUT_PATTERN}")
-    endif()
+    foreach(stream IN ITEMS STDOUT STDERR)
+        string(TOLOWER "${stream}" option)
+        if(arg_EXPECT_${stream}_PATTERN)
+            list(APPEND expectations --${option}-pattern "${arg_EXPECT_${stream}_PATTERN}")
+        endif()
+    endforeach()
     foreach(assignment IN LISTS arg_ENVIRONMENT)
         list(APPEND expectations --env "${assignment}")
     endforeach()

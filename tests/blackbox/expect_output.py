@@ -12,13 +12,16 @@ cannot change the outcome, before those given with --env are set.
 import argparse
 import difflib
 import os
+import pty
 import re
 import subprocess
 import sys
+import tempfile
 
 MASKS = [
     (re.compile(rb"finished in \d+\.\d{2}s"), b"finished in <time>"),
     (re.compile(rb" <\d+\.\d{3}s>"), b" <time>"),
+    (re.compile(rb" <(\x1b\[\d+m)\d+\.\d{3}s(\x1b\[0m)>"), rb" <\1time\2>"),
     (re.compile(rb"^Usage: .* \[OPTIONS\] \[FILTERS\.\.\.\]$", re.MULTILINE), b"Usage: <program> [OPTIONS] [FILTERS...]"),
 ]
 
@@ -80,14 +83,59 @@ def differences(name: str, expected: bytes, actual: bytes) -> str:
     return "".join(lines) or f"{name}: the bytes differ in line ends or invisible characters\n"
 
 
+def run_command(command, environment, stdout_to):
+    """Runs the command with standard output as asked; what it wrote there is
+    returned as far as it could be read."""
+    if stdout_to == "pipe":
+        return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, env=environment, timeout=600)
+    if stdout_to == "closed-pipe":
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            run = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.PIPE,
+                                 env=environment, timeout=600)
+        finally:
+            os.close(writer)
+        return subprocess.CompletedProcess(command, run.returncode, b"", run.stderr)
+    if stdout_to == "full-device":
+        with open("/dev/full", "wb") as full:
+            run = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE,
+                                 env=environment, timeout=600)
+        return subprocess.CompletedProcess(command, run.returncode, b"", run.stderr)
+    controller, terminal = pty.openpty()
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=terminal, stderr=subprocess.PIPE,
+                               env=environment)
+    os.close(terminal)
+    output = b""
+    while True:
+        try:
+            chunk = os.read(controller, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        output += chunk
+    os.close(controller)
+    stderr = process.stderr.read()
+    process.wait(timeout=600)
+    # The terminal turns each "\n" into "\r\n" on its way out.
+    return subprocess.CompletedProcess(command, process.returncode, output.replace(b"\r\n", b"\n"), stderr)
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--status", type=int, required=True)
     parser.add_argument("--stdout", help="file holding the expected standard output")
     parser.add_argument("--stderr", help="file holding the expected standard error")
     parser.add_argument("--stdout-pattern", help="instead of --stdout: a regular expression that the output must match")
+    parser.add_argument("--stderr-pattern", help="instead of --stderr: a regular expression that it must match")
     parser.add_argument("--any-order", action="store_true",
                         help="compare reports of runs on several threads, whose order varies, in canonical order")
+    parser.add_argument("--stdout-to", choices=["pipe", "closed-pipe", "full-device", "terminal"], default="pipe",
+                        help="what standard output is: a pipe that is read, one whose reader has left, "
+                             "a device that is always full, or a pseudo-terminal")
+    parser.add_argument("--log", metavar="EXPECTED",
+                        help="the command's {log} stands for a file in a new folder, whose bytes must be EXPECTED")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -98,16 +146,25 @@ def main() -> int:
         name, _, value = assignment.partition("=")
         environment[name] = value
 
-    run = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, env=environment, timeout=600)
+    with tempfile.TemporaryDirectory() as folder:
+        log_path = os.path.join(folder, "run.log")
+        command = [part.replace("{log}", log_path).replace("{folder}", folder) for part in command]
+        run = run_command(command, environment, args.stdout_to)
+        log = None
+        if args.log:
+            with open(log_path, "rb") as file:
+                log = masked(file.read())
     failures = []
     if run.returncode != args.status:
         failures.append(f"exit status {run.returncode}, expected {args.status}\n")
-    streams = [("stderr", args.stderr, run.stderr)]
-    if args.stdout_pattern:
-        if not re.search(args.stdout_pattern.encode(), masked(run.stdout), re.DOTALL):
-            failures.append(f"stdout does not match {args.stdout_pattern!r}\n")
-    else:
-        streams.append(("stdout", args.stdout, run.stdout))
+    streams = []
+    for name, path, pattern, actual in (("stdout", args.stdout, args.stdout_pattern, run.stdout),
+                                        ("stderr", args.stderr, args.stderr_pattern, run.stderr)):
+        if pattern:
+            if not re.search(pattern.encode(), masked(actual), re.DOTALL):
+                failures.append(f"{name} does not match {pattern!r}\n")
+        else:
+            streams.append((name, path, actual))
     for name, path, actual in streams:
         expected = b""
         if path:
@@ -118,6 +175,11 @@ def main() -> int:
             expected, actual = in_canonical_order(expected), in_canonical_order(actual)
         if actual != expected:
             failures.append(differences(name, expected, actual))
+    if args.log:
+        with open(args.log, "rb") as file:
+            expected_log = file.read()
+        if log != expected_log:
+            failures.append(differences("log file", expected_log, log))
     if failures:
         sys.stderr.write("".join(failures))
         sys.stderr.write("\n--- raw stdout ---\n" + run.stdout.decode("utf-8", "backslashreplace"))

@@ -1,31 +1,44 @@
 #pragma once
 
+#include <optional>
+
 #include "report_stream.hpp"
 #include "report_writer.hpp"
+#include "run_options.hpp"
 
 namespace harness {
 
-struct PrettyReportOptions {
+struct ConsoleReportOptions {
     // With one thread the name is written as the test starts, and the result
     // completes the line; otherwise both are written when the result comes.
     bool names_at_start = true;
     bool show_output = false;
+    // The thresholds that colour the times, when times are reported.
+    std::optional<TimeOptions> time;
 };
 
 // One line per test.
 class PrettyReport final : public ReportWriter {
 public:
-    PrettyReport(ReportStream& stream, PrettyReportOptions options) : stream_(stream), options_(options) {}
+    PrettyReport(ReportStream& stream, ConsoleReportOptions options) : stream_(stream), options_(std::move(options)) {}
 
     void run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     void test_start(const TestDescriptor& test) override;
     void test_running_long(const TestDescriptor& test) override;
     void test_result(const TestDescriptor& test, const TestResult& result) override;
     bool run_finish(const RunTally& tally) override;
+    void listing_start() override {}
+    void test_listed(const TestDescriptor& test) override;
+    void listing_finish() override;
 
 private:
     ReportStream& stream_;
-    PrettyReportOptions options_;
+    ConsoleReportOptions options_;
+    std::size_t listed_ = 0;
 };
+
+// "test {name} has been running for over 60 seconds\n", as both console
+// formats tell it.
+void write_running_long(ReportStream& stream, const TestDescriptor& test);
 
 }  // namespace harness

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/platform.hpp"
+#include "report_text.hpp"
+#include "run_options.hpp"
 
 namespace harness {
 
@@ -18,12 +20,31 @@ private:
     std::string description_;
 };
 
+// How coloured words reach standard output.
+enum class ColorMode {
+    none,
+    // Terminal escape sequences, in the same write as the text.
+    escape_sequences,
+    // The console's text attributes, set between writes.
+    console_attributes,
+};
+
+// Colour with --color always, or by default when output is captured and
+// standard output is a console.
+[[nodiscard]] ColorMode choose_color_mode(ColorChoice choice, bool output_captured) noexcept;
+
 // Standard output for report writers: each event's text goes out in one
-// write, so a watcher sees the run advance.
+// write where colour allows, so a watcher sees the run advance.
 class ReportStream {
 public:
-    // Throws ReportWriteError when the bytes cannot be written.
+    explicit ReportStream(ColorMode colors = ColorMode::none) noexcept : colors_(colors) {}
+
+    // Both throw ReportWriteError when the text cannot be written.
     void write(std::string_view bytes);
+    void write(const ReportText& text);
+
+private:
+    ColorMode colors_;
 };
 
 }  // namespace harness

@@ -10,7 +10,7 @@
 
 namespace harness {
 
-// Formats the run's events. Only the runner's main thread calls it, in the
+// Formats the events of a run or a listing. Only the runner's main thread calls it, in the
 // order the events happen.
 class ReportWriter {
 public:
@@ -22,6 +22,10 @@ public:
     virtual void test_result(const TestDescriptor& test, const TestResult& result) = 0;
     // Whether the run succeeded: no test failed.
     virtual bool run_finish(const RunTally& tally) = 0;
+
+    virtual void listing_start() = 0;
+    virtual void test_listed(const TestDescriptor& test) = 0;
+    virtual void listing_finish() = 0;
 
 protected:
     ReportWriter() = default;

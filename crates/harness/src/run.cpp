@@ -1,16 +1,19 @@
 #include "harness/run.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "command_line.hpp"
 #include "help_text.hpp"
+#include "log_file.hpp"
 #include "platform/platform.hpp"
 #include "pretty_report.hpp"
 #include "report_stream.hpp"
 #include "runner.hpp"
 #include "selection.hpp"
 #include "shuffle.hpp"
+#include "terse_report.hpp"
 #include "test_output.hpp"
 #include "thread_count.hpp"
 
@@ -40,11 +43,43 @@ std::size_t threads_or_exit(const RunOptions& options) {
     return std::get<std::size_t>(count);
 }
 
+std::unique_ptr<ReportWriter> report_for(OutputFormat format, ReportStream& stream, ConsoleReportOptions options) {
+    if (format == OutputFormat::terse) return std::make_unique<TerseReport>(stream, std::move(options));
+    return std::make_unique<PrettyReport>(stream, std::move(options));
+}
+
+// The report, and the log file beside it when one was asked for.
+class Reports {
+public:
+    Reports(const RunOptions& options, ReportStream& stream, ConsoleReportOptions console)
+        : report_(report_for(options.format, stream, std::move(console))) {
+        if (options.logfile) {
+            log_.emplace(*options.logfile);
+            logged_.emplace(*report_, *log_);
+        }
+    }
+
+    [[nodiscard]] ReportWriter& writer() noexcept { return logged_ ? static_cast<ReportWriter&>(*logged_) : *report_; }
+
+private:
+    std::unique_ptr<ReportWriter> report_;
+    std::optional<LogFile> log_;
+    std::optional<LoggedReport> logged_;
+};
+
+void list_selected(const RunOptions& options, const Selection& selection) {
+    // A listing is never coloured.
+    ReportStream stream(ColorMode::none);
+    Reports reports(options, stream, {});
+    ReportWriter& writer = reports.writer();
+    writer.listing_start();
+    for (const TestDescriptor& test : selection.kept) writer.test_listed(test);
+    writer.listing_finish();
+}
+
 // Returns only when every test passed; a failed run ends the process, which
 // also leaves tests abandoned by fail fast behind without waiting for them.
-int run_selected(const RunOptions& options, std::span<const TestDescriptor> table, ReportStream& stream) {
-    if (options.logfile) stream.write("warning: `--logfile` is deprecated");
-    Selection selection = select_tests(table, options);
+void run_selected(const RunOptions& options, Selection& selection) {
     RunSettings settings{
         .threads = options.run_tests ? threads_or_exit(options) : 1,
         .run_tests = options.run_tests,
@@ -56,10 +91,14 @@ int run_selected(const RunOptions& options, std::span<const TestDescriptor> tabl
         settings.shuffle_seed = options.shuffle_seed.value_or(seed_from_clock());
         shuffle_tests(selection.kept, *settings.shuffle_seed);
     }
-    PrettyReport report(stream, {.names_at_start = settings.threads == 1, .show_output = options.show_output});
+    ReportStream stream(choose_color_mode(options.color, !options.no_capture));
+    Reports reports(options, stream,
+                    {.names_at_start = settings.threads == 1, .show_output = options.show_output,
+                     .time = options.time_options});
     const StreamRedirection redirection;
-    if (!run_tests(selection.kept, selection.filtered_out, settings, report)) platform::exit_process(failure_status);
-    return 0;
+    if (!run_tests(selection.kept, selection.filtered_out, settings, reports.writer())) {
+        platform::exit_process(failure_status);
+    }
 }
 
 }  // namespace
@@ -72,13 +111,21 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
         exit_with_error("error: " + error->message + "\n");
     }
     if (const auto* stop = std::get_if<EnvironmentStop>(&command_line)) exit_on_stop(*stop);
-    ReportStream stream;
     try {
         if (std::holds_alternative<HelpRequested>(command_line)) {
-            stream.write(help_text(arguments.empty() ? std::string_view{"..."} : std::string_view{arguments.front()}));
+            ReportStream(ColorMode::none)
+                .write(help_text(arguments.empty() ? std::string_view{"..."} : std::string_view{arguments.front()}));
             return 0;
         }
-        return run_selected(std::get<RunOptions>(command_line), table, stream);
+        const RunOptions& options = std::get<RunOptions>(command_line);
+        if (options.logfile) ReportStream(ColorMode::none).write("warning: `--logfile` is deprecated");
+        Selection selection = select_tests(table, options);
+        if (options.list) {
+            list_selected(options, selection);
+        } else {
+            run_selected(options, selection);
+        }
+        return 0;
     } catch (const ReportWriteError& error) {
         exit_on_write_error(error);
     }

@@ -7,10 +7,9 @@
 
 namespace harness {
 
-void append_run_start(std::string& out, std::size_t test_count, const std::optional<std::uint64_t>& shuffle_seed) {
+void append_run_start(ReportText& out, std::size_t test_count, const std::optional<std::uint64_t>& shuffle_seed) {
     out += "\nrunning ";
-    out += std::to_string(test_count);
-    out += test_count == 1 ? " test" : " tests";
+    out += counted(test_count, "test");
     if (shuffle_seed) {
         out += " (shuffle seed: ";
         out += std::to_string(*shuffle_seed);
@@ -19,7 +18,7 @@ void append_run_start(std::string& out, std::size_t test_count, const std::optio
     out += '\n';
 }
 
-void append_results_block(std::string& out, std::string_view title, const std::vector<TestOutput>& tests) {
+void append_results_block(ReportText& out, std::string_view title, const std::vector<TestOutput>& tests) {
     const auto heading = [&out, title] {
         out += '\n';
         out += title;
@@ -34,7 +33,7 @@ void append_results_block(std::string& out, std::string_view title, const std::v
             out += "---- ";
             out += test.name;
             out += " stdout ----\n";
-            append_valid_utf8(out, test.output);
+            append_valid_utf8(out.text(), test.output);
             out += '\n';
         }
     }
@@ -50,13 +49,30 @@ void append_results_block(std::string& out, std::string_view title, const std::v
     }
 }
 
-void append_summary(std::string& out, const RunTally& tally) {
+void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, bool with_time_failures) {
+    if (show_output) append_results_block(out, "successes", tally.successes);
+    if (tally.failed == 0) return;
+    if (!tally.failures.empty()) append_results_block(out, "failures", tally.failures);
+    if (with_time_failures && !tally.time_failures.empty()) {
+        append_results_block(out, "failures (time limit exceeded)", tally.time_failures);
+    }
+}
+
+void append_summary(ReportText& out, const RunTally& tally) {
     out += "\ntest result: ";
-    out += tally.failed == 0 ? "ok" : "FAILED";
+    if (tally.failed == 0) {
+        out.colored("ok", Color::green);
+    } else {
+        out.colored("FAILED", Color::red);
+    }
     out += ". " + std::to_string(tally.passed) + " passed; " + std::to_string(tally.failed) + " failed; " +
            std::to_string(tally.ignored) + " ignored; " + std::to_string(tally.measured) + " measured; " +
            std::to_string(tally.filtered_out) + " filtered out; finished in " + seconds_text(tally.run_time, 2) +
            "\n\n";
+}
+
+std::string counted(std::size_t count, std::string_view word) {
+    return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
 
 }  // namespace harness

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "report_text.hpp"
 #include "run_tally.hpp"
 
 namespace harness {
@@ -11,13 +13,20 @@ namespace harness {
 // Text pieces that the console formats share.
 
 // "\nrunning {n} test(s){seed part}\n".
-void append_run_start(std::string& out, std::size_t test_count, const std::optional<std::uint64_t>& shuffle_seed);
+void append_run_start(ReportText& out, std::size_t test_count, const std::optional<std::uint64_t>& shuffle_seed);
 
 // The block of tests titled `title`: their captured outputs, then their names
 // in byte order.
-void append_results_block(std::string& out, std::string_view title, const std::vector<TestOutput>& tests);
+void append_results_block(ReportText& out, std::string_view title, const std::vector<TestOutput>& tests);
+
+// The blocks that the run calls for: with `show_output` the successes; when a
+// test failed, the failures and, if `with_time_failures`, the time failures.
+void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, bool with_time_failures);
 
 // "\ntest result: ..." with the counts and the run time, then a blank line.
-void append_summary(std::string& out, const RunTally& tally);
+void append_summary(ReportText& out, const RunTally& tally);
+
+// "1 test" or "{n} tests", and the same for any word.
+[[nodiscard]] std::string counted(std::size_t count, std::string_view word);
 
 }  // namespace harness

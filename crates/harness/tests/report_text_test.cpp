@@ -80,22 +80,23 @@ TEST(RunStartText, CountsTestsAndNamesTheShuffleSeed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        std::string out = "x";
+        harness::ReportText out;
+        out += "x";
         harness::append_run_start(out, c.count, c.seed);
-        EXPECT_EQ(out, "x" + std::string(c.expected));
+        EXPECT_EQ(out.text(), "x" + std::string(c.expected));
     }
 }
 
 TEST(ResultsBlock, HasBothHeadingsEvenWithoutTests) {
-    std::string out;
+    harness::ReportText out;
     harness::append_results_block(out, "successes", {});
-    EXPECT_EQ(out, "\nsuccesses:\n\nsuccesses:\n");
+    EXPECT_EQ(out.text(), "\nsuccesses:\n\nsuccesses:\n");
 }
 
 TEST(ResultsBlock, WithoutOutputsListsOnlyTheNames) {
-    std::string out;
+    harness::ReportText out;
     harness::append_results_block(out, "successes", {{"beta", ""}, {"alpha", ""}});
-    EXPECT_EQ(out, "\nsuccesses:\n\nsuccesses:\n    alpha\n    beta\n");
+    EXPECT_EQ(out.text(), "\nsuccesses:\n\nsuccesses:\n    alpha\n    beta\n");
 }
 
 TEST(ResultsBlock, ShowsOutputsInStoredOrderAndNamesSorted) {
@@ -104,9 +105,9 @@ TEST(ResultsBlock, ShowsOutputsInStoredOrderAndNamesSorted) {
         {"alpha", ""},
         {"mid", "m out\n"},
     };
-    std::string out;
+    harness::ReportText out;
     harness::append_results_block(out, "failures", tests);
-    EXPECT_EQ(out,
+    EXPECT_EQ(out.text(),
               "\nfailures:\n"
               "\n"
               "---- zeta stdout ----\nz out\n"
@@ -118,27 +119,27 @@ TEST(ResultsBlock, ShowsOutputsInStoredOrderAndNamesSorted) {
 }
 
 TEST(ResultsBlock, ReplacesInvalidUtf8InOutputs) {
-    std::string out;
+    harness::ReportText out;
     harness::append_results_block(out, "failures", {{"t", "bad \xFF byte, cut \xE2\x82"}});
-    EXPECT_EQ(out,
+    EXPECT_EQ(out.text(),
               "\nfailures:\n\n---- t stdout ----\nbad \xEF\xBF\xBD byte, cut \xEF\xBF\xBD\n"
               "\nfailures:\n    t\n");
 }
 
 TEST(ResultsBlock, SortsNamesByBytes) {
-    std::string out;
+    harness::ReportText out;
     harness::append_results_block(
         out, "failures", {{"b", ""}, {"\xC3\xA9t\xC3\xA9", ""}, {"a_b", ""}, {"test_2", ""}, {"a", ""}, {"B", ""},
                           {"test_10", ""}, {"Z", ""}});
-    EXPECT_EQ(out,
+    EXPECT_EQ(out.text(),
               "\nfailures:\n\nfailures:\n"
               "    B\n    Z\n    a\n    a_b\n    b\n    test_10\n    test_2\n    \xC3\xA9t\xC3\xA9\n");
 }
 
 std::string summary_of(const RunTally& tally) {
-    std::string out;
+    harness::ReportText out;
     harness::append_summary(out, tally);
-    return out;
+    return out.text();
 }
 
 TEST(SummaryText, GivesTheVerdictCountsAndRunTime) {
@@ -152,9 +153,10 @@ TEST(SummaryText, GivesTheVerdictCountsAndRunTime) {
     failing.measured = 4;
     failing.filtered_out = 5;
     failing.run_time = 1'234'567'890ns;
-    std::string out = "before";
+    harness::ReportText out;
+    out += "before";
     harness::append_summary(out, failing);
-    EXPECT_EQ(out,
+    EXPECT_EQ(out.text(),
               "before\ntest result: FAILED. 1 passed; 2 failed; 3 ignored; 4 measured; 5 filtered out; "
               "finished in 1.23s\n\n");
 }
@@ -226,7 +228,7 @@ harness::TestResult result_of(harness::ResultKind kind, std::optional<std::chron
 
 // Runs `events` on a report with the given options and gives what it wrote.
 template <class Events>
-std::string written(harness::PrettyReportOptions options, Events events) {
+std::string written(harness::ConsoleReportOptions options, Events events) {
     harness::ReportStream stream;
     harness::PrettyReport report(stream, options);
     return standard_output_of([&] { events(report); });

@@ -58,6 +58,9 @@ public:
         tally = finished;
         return finished.failed == 0;
     }
+    void listing_start() override { events.emplace_back("listing_start"); }
+    void test_listed(const TestDescriptor& test) override { events.push_back("test_listed " + test.name); }
+    void listing_finish() override { events.emplace_back("listing_finish"); }
 };
 
 struct RecordedRun {

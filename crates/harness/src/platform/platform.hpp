@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // The only place that speaks to the operating system; one source file per system.
@@ -17,6 +19,36 @@ void prepare_process() noexcept;
 
 // Writes every byte; on failure, the system's description of the error.
 [[nodiscard]] std::optional<std::string> write_stream(Stream stream, std::string_view bytes);
+
+enum class ConsoleKind {
+    // A pipe, a file or a device: no colour unless forced.
+    none,
+    // A console that understands terminal escape sequences.
+    escape_sequences,
+    // An older Windows console, coloured by its text attributes.
+    attributes,
+};
+
+// What the stream is; on Windows this turns on the console's processing of
+// escape sequences where the console allows it.
+[[nodiscard]] ConsoleKind console_kind(Stream stream) noexcept;
+
+enum class ConsoleColor { plain, green, red, yellow };
+
+// Writes the bytes in the colour of the console's text attributes, then
+// restores them (on a console of kind `attributes`; elsewhere plain).
+[[nodiscard]] std::optional<std::string> write_console_colored(Stream stream, std::string_view bytes,
+                                                               ConsoleColor color);
+
+struct FileHandle {
+    std::intptr_t value;
+};
+
+// Creates the file, or empties it if it exists; on failure, the system's
+// description of the error.
+[[nodiscard]] std::variant<FileHandle, std::string> create_file(const std::string& utf8_path);
+[[nodiscard]] std::optional<std::string> write_file(FileHandle file, std::string_view bytes);
+void close_file(FileHandle file) noexcept;
 
 // The process's arguments, program name first, as given (on Windows, converted
 // from UTF-16, an unpaired surrogate becoming U+FFFD).

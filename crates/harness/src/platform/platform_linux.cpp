@@ -1,5 +1,6 @@
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -28,6 +29,22 @@ void save_arguments(int argc, char** argv, char**) {
 
 [[gnu::used, gnu::section(".init_array")]] void (*const argument_saver)(int, char**, char**) = &save_arguments;
 
+std::string describe_errno(int error) {
+    return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
+}
+
+std::optional<std::string> write_all(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return describe_errno(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+}
+
 int descriptor_of(Stream stream) noexcept { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
 
 // "binary(function+0x1f) [0x55d0c]": the function, demangled, when there is one.
@@ -47,17 +64,28 @@ std::string describe_frame(const char* symbol) {
 void prepare_process() noexcept { std::signal(SIGPIPE, SIG_IGN); }
 
 std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
-    const int descriptor = descriptor_of(stream);
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return std::string(std::strerror(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return std::nullopt;
+    return write_all(descriptor_of(stream), bytes);
 }
+
+ConsoleKind console_kind(Stream stream) noexcept {
+    return ::isatty(descriptor_of(stream)) == 1 ? ConsoleKind::escape_sequences : ConsoleKind::none;
+}
+
+std::optional<std::string> write_console_colored(Stream stream, std::string_view bytes, ConsoleColor) {
+    return write_stream(stream, bytes);
+}
+
+std::variant<FileHandle, std::string> create_file(const std::string& utf8_path) {
+    const int descriptor = ::open(utf8_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) return describe_errno(errno);
+    return FileHandle{descriptor};
+}
+
+std::optional<std::string> write_file(FileHandle file, std::string_view bytes) {
+    return write_all(static_cast<int>(file.value), bytes);
+}
+
+void close_file(FileHandle file) noexcept { ::close(static_cast<int>(file.value)); }
 
 std::vector<std::string> process_arguments() {
     std::vector<std::string> arguments;

@@ -51,16 +51,7 @@ std::optional<std::string> utf8_from_wide(std::wstring_view wide, bool strict) {
     return text;
 }
 
-}  // namespace
-
-void prepare_process() noexcept {
-    // The C streams of tests write raw bytes too, never "\r\n" for "\n".
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-}
-
-std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
-    const HANDLE handle = handle_of(stream);
+std::optional<std::string> write_all(HANDLE handle, std::string_view bytes) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return describe_error(ERROR_INVALID_HANDLE);
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
@@ -70,6 +61,62 @@ std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
     }
     return std::nullopt;
 }
+
+}  // namespace
+
+void prepare_process() noexcept {
+    // The C streams of tests write raw bytes too, never "\r\n" for "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
+    return write_all(handle_of(stream), bytes);
+}
+
+ConsoleKind console_kind(Stream stream) noexcept {
+    const HANDLE handle = handle_of(stream);
+    DWORD mode = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) {
+        return ConsoleKind::none;
+    }
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+        ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+        return ConsoleKind::escape_sequences;
+    }
+    return ConsoleKind::attributes;
+}
+
+std::optional<std::string> write_console_colored(Stream stream, std::string_view bytes, ConsoleColor color) {
+    const HANDLE handle = handle_of(stream);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (color == ConsoleColor::plain || !::GetConsoleScreenBufferInfo(handle, &info)) return write_all(handle, bytes);
+    WORD foreground = FOREGROUND_INTENSITY;
+    switch (color) {
+        case ConsoleColor::green: foreground |= FOREGROUND_GREEN; break;
+        case ConsoleColor::red: foreground |= FOREGROUND_RED; break;
+        case ConsoleColor::yellow: foreground |= FOREGROUND_RED | FOREGROUND_GREEN; break;
+        case ConsoleColor::plain: break;
+    }
+    const WORD background = info.wAttributes & (BACKGROUND_BLUE | BACKGROUND_GREEN | BACKGROUND_RED | BACKGROUND_INTENSITY);
+    ::SetConsoleTextAttribute(handle, static_cast<WORD>(foreground | background));
+    std::optional<std::string> error = write_all(handle, bytes);
+    ::SetConsoleTextAttribute(handle, info.wAttributes);
+    return error;
+}
+
+std::variant<FileHandle, std::string> create_file(const std::string& utf8_path) {
+    const HANDLE file = ::CreateFileW(wide_from_utf8(utf8_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return describe_error(::GetLastError());
+    return FileHandle{reinterpret_cast<std::intptr_t>(file)};
+}
+
+std::optional<std::string> write_file(FileHandle file, std::string_view bytes) {
+    return write_all(reinterpret_cast<HANDLE>(file.value), bytes);
+}
+
+void close_file(FileHandle file) noexcept { ::CloseHandle(reinterpret_cast<HANDLE>(file.value)); }
 
 std::vector<std::string> process_arguments() {
     int count = 0;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "harness/test_descriptor.hpp"
+#include "report_text.hpp"
+#include "run_options.hpp"
+#include "test_result.hpp"
+
+namespace harness {
+
+// "test {name} ... ", or with the mode: " - should panic", " - compile fail"
+// or " - compile" before the dots; an ignored test shows no mode.
+void append_test_name(ReportText& out, const TestDescriptor& test);
+
+// The result word, coloured, and " <{time}>" when the test has a time,
+// coloured by the level it reached; then "\n".
+void append_result(ReportText& out, const TestDescriptor& test, const TestResult& result,
+                   const std::optional<TimeOptions>& time);
+
+// "{name}: test\n", as both console formats list a test.
+void append_listed(ReportText& out, const TestDescriptor& test);
+
+}  // namespace harness
