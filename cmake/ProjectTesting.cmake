@@ -24,15 +24,24 @@ endfunction()
 #                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex]
 #                   [EXPECT_STDERR file | EXPECT_STDERR_PATTERN regex]
 #                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal]
-#                   [ENVIRONMENT var=value...] [ANY_ORDER]):
+#                   [ENVIRONMENT var=value...] [ANY_ORDER] [JSON_LINES] [JUNIT]):
 # In the arguments, {log} names a log file in a new folder, whose bytes must be
 # EXPECT_LOG's, and {folder} that folder.
 # runs the built executable (under the emulator when cross-compiling) and
 # compares its exit status and exact output, with run times masked; with
-# ANY_ORDER, as reports of several threads, whose order varies.
+# ANY_ORDER, as reports of several threads, whose order varies. JSON_LINES has
+# every line of the output parsed as JSON; JUNIT has the output parsed as XML
+# and validated against the JUnit schemas that CI tools use, where present.
+set(junit_schema_dir "${CMAKE_CURRENT_LIST_DIR}/../../shared/junit")
+set(PROJECT_JUNIT_SCHEMAS "")
+foreach(schema IN ITEMS jenkins-xunit-junit-10.xsd junit5-jenkins-junit-4.xsd)
+    if(EXISTS "${junit_schema_dir}/${schema}")
+        list(APPEND PROJECT_JUNIT_SCHEMAS "${junit_schema_dir}/${schema}")
+    endif()
+endforeach()
 set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
 function(add_blackbox_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO" "COMMAND;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO" "COMMAND;ENVIRONMENT")
     list(POP_FRONT arg_COMMAND target)
     set(expectations --status "${arg_EXPECT_STATUS}")
     foreach(stream IN ITEMS STDOUT STDERR LOG)
@@ -47,6 +56,15 @@ function(add_blackbox_test)
     endif()
     if(arg_ANY_ORDER)
         list(APPEND expectations --any-order)
+    endif()
+    if(arg_JSON_LINES)
+        list(APPEND expectations --json-lines)
+    endif()
+    if(arg_JUNIT)
+        list(APPEND expectations --xml)
+        foreach(schema IN LISTS PROJECT_JUNIT_SCHEMAS)
+            list(APPEND expectations --xml-schema "${schema}")
+        endforeach()
     endif()
     foreach(stream IN ITEMS STDOUT STDERR)
         string(TOLOWER "${stream}" option)

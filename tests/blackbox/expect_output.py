@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs a command and compares its exit status and exact output with what is expected.
 
-Run times vary, so "finished in 0.01s" and " <0.004s>" are compared as
-"finished in <time>" and " <time>"; so does the program's path, which the help
+Run times vary, so "finished in 0.01s", " <0.004s>", "exec_time": 0.004 and
+a JUnit time="0.004" are compared as "finished in <time>", " <time>",
+"exec_time": <time> and time="<time>"; so does the program's path, which the help
 screen's usage line shows, so it is compared as "<program>". Standard output and standard error are
 expected empty unless a file with their expected bytes, or for standard output
 a pattern, is given. Variables
@@ -11,6 +12,7 @@ cannot change the outcome, before those given with --env are set.
 """
 import argparse
 import difflib
+import json
 import os
 import pty
 import re
@@ -23,6 +25,8 @@ MASKS = [
     (re.compile(rb" <\d+\.\d{3}s>"), b" <time>"),
     (re.compile(rb" <(\x1b\[\d+m)\d+\.\d{3}s(\x1b\[0m)>"), rb" <\1time\2>"),
     (re.compile(rb"^Usage: .* \[OPTIONS\] \[FILTERS\.\.\.\]$", re.MULTILINE), b"Usage: <program> [OPTIONS] [FILTERS...]"),
+    (re.compile(rb'"exec_time": [0-9.]+'), b'"exec_time": <time>'),
+    (re.compile(rb'time="(?!0")[0-9.]+"'), b'time="<time>"'),
 ]
 
 
@@ -122,6 +126,27 @@ def run_command(command, environment, stdout_to):
     return subprocess.CompletedProcess(command, process.returncode, output.replace(b"\r\n", b"\n"), stderr)
 
 
+def parse_failures(stdout: bytes, args) -> list:
+    """What a real JSON or XML parser finds wrong with the output."""
+    failures = []
+    if args.json_lines:
+        for number, line in enumerate(stdout.decode("utf-8").splitlines(), 1):
+            try:
+                json.loads(line)
+            except ValueError as error:
+                failures.append(f"stdout line {number} is not JSON: {error}\n")
+    if args.xml or args.xml_schema:
+        with tempfile.NamedTemporaryFile(suffix=".xml") as document:
+            document.write(stdout)
+            document.flush()
+            checks = [[]] + [["--schema", schema] for schema in args.xml_schema]
+            for check in checks:
+                result = subprocess.run(["xmllint", "--noout", *check, document.name], capture_output=True)
+                if result.returncode != 0:
+                    failures.append(f"xmllint {' '.join(check)}: " + result.stderr.decode("utf-8", "replace"))
+    return failures
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--status", type=int, required=True)
@@ -136,6 +161,9 @@ def main() -> int:
                              "a device that is always full, or a pseudo-terminal")
     parser.add_argument("--log", metavar="EXPECTED",
                         help="the command's {log} stands for a file in a new folder, whose bytes must be EXPECTED")
+    parser.add_argument("--json-lines", action="store_true", help="every line of stdout must parse as JSON")
+    parser.add_argument("--xml", action="store_true", help="stdout must be one well-formed XML document")
+    parser.add_argument("--xml-schema", action="append", default=[], help="an XML schema that stdout must satisfy")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -175,6 +203,7 @@ def main() -> int:
             expected, actual = in_canonical_order(expected), in_canonical_order(actual)
         if actual != expected:
             failures.append(differences(name, expected, actual))
+    failures.extend(parse_failures(run.stdout, args))
     if args.log:
         with open(args.log, "rb") as file:
             expected_log = file.read()

@@ -6,6 +6,8 @@
 
 #include "command_line.hpp"
 #include "help_text.hpp"
+#include "json_report.hpp"
+#include "junit_report.hpp"
 #include "log_file.hpp"
 #include "platform/platform.hpp"
 #include "pretty_report.hpp"
@@ -44,8 +46,25 @@ std::size_t threads_or_exit(const RunOptions& options) {
 }
 
 std::unique_ptr<ReportWriter> report_for(OutputFormat format, ReportStream& stream, ConsoleReportOptions options) {
-    if (format == OutputFormat::terse) return std::make_unique<TerseReport>(stream, std::move(options));
+    switch (format) {
+        case OutputFormat::terse: return std::make_unique<TerseReport>(stream, std::move(options));
+        case OutputFormat::json: return std::make_unique<JsonReport>(stream, options.show_output);
+        case OutputFormat::junit: return std::make_unique<JunitReport>(stream, options.show_output);
+        case OutputFormat::pretty: break;
+    }
     return std::make_unique<PrettyReport>(stream, std::move(options));
+}
+
+// Before the first JSON line or the XML declaration, the warning would break
+// the document, so with those formats it goes to standard error, on a line of
+// its own.
+void warn_of_logfile(OutputFormat format) {
+    constexpr std::string_view warning = "warning: `--logfile` is deprecated";
+    if (format == OutputFormat::json || format == OutputFormat::junit) {
+        (void)platform::write_stream(platform::Stream::error, std::string(warning) + "\n");
+    } else {
+        ReportStream(ColorMode::none).write(warning);
+    }
 }
 
 // The report, and the log file beside it when one was asked for.
@@ -118,7 +137,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
             return 0;
         }
         const RunOptions& options = std::get<RunOptions>(command_line);
-        if (options.logfile) ReportStream(ColorMode::none).write("warning: `--logfile` is deprecated");
+        if (options.logfile) warn_of_logfile(options.format);
         Selection selection = select_tests(table, options);
         if (options.list) {
             list_selected(options, selection);

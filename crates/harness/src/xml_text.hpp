@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+// Appends `text` for an XML attribute value in double quotes: markup
+// characters as entities, tab and line ends as character references (so that
+// they survive attribute normalization), and invalid UTF-8 and the characters
+// XML 1.0 forbids as U+FFFD. One pass.
+void append_xml_attribute(std::string& out, std::string_view text);
+
+// Appends `text` as the content of a system-out element: CDATA sections joined
+// by "&#xA;" at each line end, split where "]]>" or "<?" would end or confuse
+// them, with invalid UTF-8 and the characters XML 1.0 forbids as U+FFFD. No
+// empty section stands between two line ends. One pass.
+void append_wrapped_output(std::string& out, std::string_view text);
+
+}  // namespace harness

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json_text.hpp"
+#include "xml_text.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TextCase {
+    std::string_view input;
+    std::string_view expected;
+};
+
+std::string json_escaped(std::string_view text) {
+    std::string out;
+    harness::append_json_escaped(out, text);
+    return out;
+}
+
+TEST(JsonText, EscapesQuotesBackslashesAndControlCharacters) {
+    const TextCase cases[] = {
+        {"plain", "plain"},
+        {"say \"hi\"", "say \\\"hi\\\""},
+        {"C:\\dir", "C:\\\\dir"},
+        {"\b\t\n\f\r", "\\b\\t\\n\\f\\r"},
+        {std::string_view("\x00\x01\x1f", 3), "\\u0000\\u0001\\u001f"},
+        {"\x1b[0m", "\\u001b[0m"},
+        {"\x7f", "\\u007f"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"bad:\xFF end \xE2\x82", "bad:\xEF\xBF\xBD end \xEF\xBF\xBD"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(json_escaped(c.input), c.expected);
+    }
+}
+
+TEST(JsonText, SecondsAreTheShortestDecimalWithoutExponent) {
+    const std::pair<std::chrono::nanoseconds, std::string_view> cases[] = {
+        {0ns, "0"}, {1s, "1"}, {4ms, "0.004"}, {1500ms, "1.5"}, {123456789ns, "0.123456789"}, {1ns, "0.000000001"},
+        {100000s, "100000"},
+    };
+    for (const auto& [time, expected] : cases) {
+        std::string out;
+        harness::append_seconds_number(out, time);
+        EXPECT_EQ(out, expected) << time.count();
+    }
+}
+
+TEST(XmlText, AttributesEscapeMarkupAndReplaceWhatXmlForbids) {
+    const TextCase cases[] = {
+        {"name", "name"},
+        {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
+        {"tab\tline\nreturn\r", "tab&#9;line&#10;return&#13;"},
+        {"esc\x1b", "esc\xEF\xBF\xBD"},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"bad\xC3", "bad\xEF\xBF\xBD"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string out;
+        harness::append_xml_attribute(out, c.input);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+std::string wrapped(std::string_view text) {
+    std::string out;
+    harness::append_wrapped_output(out, text);
+    return out;
+}
+
+TEST(XmlText, WrapsOutputInSectionsJoinedAtLineEnds) {
+    const TextCase cases[] = {
+        {"", "<![CDATA[]]>"},
+        {"one line", "<![CDATA[one line]]>"},
+        {"a\nb", "<![CDATA[a]]>&#xA;<![CDATA[b]]>"},
+        {"a\n", "<![CDATA[a]]>&#xA;<![CDATA[]]>"},
+        {"\n", "<![CDATA[]]>&#xA;<![CDATA[]]>"},
+        {"a\n\n\nb", "<![CDATA[a]]>&#xA;&#xA;&#xA;<![CDATA[b]]>"},
+        {"x]]>y", "<![CDATA[x]]]]><![CDATA[>y]]>"},
+        {"]]]>", "<![CDATA[]]]]]><![CDATA[>]]>"},
+        {"<?xml?>", "<![CDATA[<]]><![CDATA[?xml?>]]>"},
+        {"esc\x1b[0m bad\xFF", "<![CDATA[esc\xEF\xBF\xBD[0m bad\xEF\xBF\xBD]]>"},
+        // A section that the text itself opens is text, not one to drop.
+        {"<![CDATA[\n", "<![CDATA[<![CDATA[]]>&#xA;<![CDATA[]]>"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(wrapped(c.input), c.expected);
+    }
+}
+
+// The character data that an XML reader takes from a wrapped output; absent
+// when it is not made only of sections and line-end references.
+std::optional<std::string> character_data(std::string_view wrapped_output) {
+    std::string data;
+    while (!wrapped_output.empty()) {
+        if (wrapped_output.starts_with("&#xA;")) {
+            data += '\n';
+            wrapped_output.remove_prefix(5);
+        } else if (wrapped_output.starts_with("<![CDATA[")) {
+            const std::size_t close = wrapped_output.find("]]>");
+            if (close == std::string_view::npos) return std::nullopt;
+            data.append(wrapped_output.substr(9, close - 9));
+            wrapped_output.remove_prefix(close + 3);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return data;
+}
+
+TEST(XmlText, WrappedOutputReadsBackAsTheOutput) {
+    const std::string_view outputs[] = {
+        "plain", "\n\nstarts with line ends", "]]>]]>", "<?<?", "<![CDATA[]]>", "]]\n>", "<\n?", "a]]>\n<?b\n\n",
+        "<![CDATA[\n]]>\n<?xml version=\"1.0\"?>\n",
+    };
+    for (const std::string_view output : outputs) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(character_data(wrapped(output)), std::string(output));
+    }
+}
+
+}  // namespace
