@@ -24,7 +24,7 @@ endfunction()
 #                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex]
 #                   [EXPECT_STDERR file | EXPECT_STDERR_PATTERN regex]
 #                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal]
-#                   [ENVIRONMENT var=value...] [ANY_ORDER] [JSON_LINES] [JUNIT]):
+#                   [ENVIRONMENT var=value...] [RUN_UNDER tool args...] [ANY_ORDER] [JSON_LINES] [JUNIT]):
 # In the arguments, {log} names a log file in a new folder, whose bytes must be
 # EXPECT_LOG's, and {folder} that folder.
 # runs the built executable (under the emulator when cross-compiling) and
@@ -41,7 +41,7 @@ foreach(schema IN ITEMS jenkins-xunit-junit-10.xsd junit5-jenkins-junit-4.xsd)
 endforeach()
 set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
 function(add_blackbox_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO" "COMMAND;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO" "COMMAND;ENVIRONMENT;RUN_UNDER")
     list(POP_FRONT arg_COMMAND target)
     set(expectations --status "${arg_EXPECT_STATUS}")
     foreach(stream IN ITEMS STDOUT STDERR LOG)
@@ -77,5 +77,5 @@ function(add_blackbox_test)
     endforeach()
     add_test(NAME ${arg_NAME}
         COMMAND "${Python3_EXECUTABLE}" "${PROJECT_BLACKBOX_SCRIPT}" ${expectations}
-                -- ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:${target}>" ${arg_COMMAND})
+                -- ${CMAKE_CROSSCOMPILING_EMULATOR} ${arg_RUN_UNDER} "$<TARGET_FILE:${target}>" ${arg_COMMAND})
 endfunction()
