@@ -23,10 +23,11 @@ endfunction()
 # add_blackbox_test(NAME name COMMAND target [args...] EXPECT_STATUS n
 #                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex]
 #                   [EXPECT_STDERR file | EXPECT_STDERR_PATTERN regex]
-#                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal]
+#                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal|closed]
 #                   [ENVIRONMENT var=value...] [RUN_UNDER tool args...] [ANY_ORDER] [JSON_LINES] [JUNIT]):
 # In the arguments, {log} names a log file in a new folder, whose bytes must be
-# EXPECT_LOG's, and {folder} that folder.
+# EXPECT_LOG's, and {folder} that folder; {many:N:TEXT}, {long:N:C} and
+# {byte:HH} make many arguments, a long one and a raw byte.
 # runs the built executable (under the emulator when cross-compiling) and
 # compares its exit status and exact output, with run times masked; with
 # ANY_ORDER, as reports of several threads, whose order varies. JSON_LINES has

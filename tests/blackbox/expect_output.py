@@ -87,6 +87,33 @@ def differences(name: str, expected: bytes, actual: bytes) -> str:
     return "".join(lines) or f"{name}: the bytes differ in line ends or invisible characters\n"
 
 
+ARGUMENT_MAKERS = re.compile(r"^\{(many|long):(\d+):(.*)\}$")
+
+
+def raw_byte(value: int) -> str:
+    return chr(value) if value < 0x80 else chr(0xDC00 + value)
+
+
+def expanded(command, names):
+    """The command with its placeholders replaced: {log} and {folder} by paths;
+    an argument {many:N:TEXT} by N arguments TEXT; {long:N:C} by one argument of
+    N times C; and {byte:HH} inside an argument by that raw byte."""
+    result = []
+    for part in command:
+        for name, value in names.items():
+            part = part.replace(name, value)
+        # Arguments are bytes on Linux; a lone surrogate stands for the raw byte.
+        part = re.sub(r"\{byte:([0-9A-Fa-f]{2})\}", lambda m: raw_byte(int(m.group(1), 16)), part)
+        maker = ARGUMENT_MAKERS.match(part)
+        if maker and maker.group(1) == "many":
+            result.extend([maker.group(3)] * int(maker.group(2)))
+        elif maker:
+            result.append(maker.group(3) * int(maker.group(2)))
+        else:
+            result.append(part)
+    return result
+
+
 def run_command(command, environment, stdout_to):
     """Runs the command with standard output as asked; what it wrote there is
     returned as far as it could be read."""
@@ -100,6 +127,10 @@ def run_command(command, environment, stdout_to):
                                  env=environment, timeout=600)
         finally:
             os.close(writer)
+        return subprocess.CompletedProcess(command, run.returncode, b"", run.stderr)
+    if stdout_to == "closed":
+        run = subprocess.run(command, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment, timeout=600,
+                             preexec_fn=lambda: os.close(1))
         return subprocess.CompletedProcess(command, run.returncode, b"", run.stderr)
     if stdout_to == "full-device":
         with open("/dev/full", "wb") as full:
@@ -156,9 +187,10 @@ def main() -> int:
     parser.add_argument("--stderr-pattern", help="instead of --stderr: a regular expression that it must match")
     parser.add_argument("--any-order", action="store_true",
                         help="compare reports of runs on several threads, whose order varies, in canonical order")
-    parser.add_argument("--stdout-to", choices=["pipe", "closed-pipe", "full-device", "terminal"], default="pipe",
+    parser.add_argument("--stdout-to", choices=["pipe", "closed-pipe", "full-device", "terminal", "closed"],
+                        default="pipe",
                         help="what standard output is: a pipe that is read, one whose reader has left, "
-                             "a device that is always full, or a pseudo-terminal")
+                             "a device that is always full, a pseudo-terminal, or nothing (closed)")
     parser.add_argument("--log", metavar="EXPECTED",
                         help="the command's {log} stands for a file in a new folder, whose bytes must be EXPECTED")
     parser.add_argument("--json-lines", action="store_true", help="every line of stdout must parse as JSON")
@@ -176,7 +208,7 @@ def main() -> int:
 
     with tempfile.TemporaryDirectory() as folder:
         log_path = os.path.join(folder, "run.log")
-        command = [part.replace("{log}", log_path).replace("{folder}", folder) for part in command]
+        command = expanded(command, {"{log}": log_path, "{folder}": folder})
         run = run_command(command, environment, args.stdout_to)
         log = None
         if args.log:
