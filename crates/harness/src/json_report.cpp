@@ -38,7 +38,8 @@ std::string_view outcome_of(ResultKind kind) {
 void JsonReport::run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) {
     std::string line = "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": " + std::to_string(test_count);
     if (shuffle_seed) line += ", \"shuffle_seed\": " + std::to_string(*shuffle_seed);
-    stream_.write(line + " }\n");
+    line += " }\n";
+    stream_.write(line);
 }
 
 void JsonReport::test_start(const TestDescriptor& test) { stream_.write(test_event("started", test)); }
@@ -65,7 +66,8 @@ void JsonReport::test_result(const TestDescriptor& test, const TestResult& resul
         line += ", \"message\": ";
         append_text(line, *test.ignore_message);
     }
-    stream_.write(line + " }\n");
+    line += " }\n";
+    stream_.write(line);
 }
 
 bool JsonReport::run_finish(const RunTally& tally) {
@@ -76,7 +78,8 @@ bool JsonReport::run_finish(const RunTally& tally) {
             ", \"ignored\": " + std::to_string(tally.ignored) + ", \"measured\": " + std::to_string(tally.measured) +
             ", \"filtered_out\": " + std::to_string(tally.filtered_out) + ", \"exec_time\": ";
     append_seconds_number(line, tally.run_time);
-    stream_.write(line + " }\n");
+    line += " }\n";
+    stream_.write(line);
     return succeeded;
 }
 
