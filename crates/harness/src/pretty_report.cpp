@@ -37,7 +37,7 @@ void PrettyReport::test_result(const TestDescriptor& test, const TestResult& res
 
 bool PrettyReport::run_finish(const RunTally& tally) {
     ReportText out;
-    append_results_blocks(out, tally, options_.show_output, true);
+    append_results_blocks(out, tally, options_.show_output, BlockStyle::pretty);
     append_summary(out, tally);
     stream_.write(out);
     return tally.failed == 0;

@@ -1,5 +1,7 @@
 #include "report_stream.hpp"
 
+#include <cstdio>
+
 namespace harness {
 
 namespace {
@@ -39,7 +41,12 @@ ColorMode choose_color_mode(ColorChoice choice, bool output_captured) noexcept {
     return console == platform::ConsoleKind::attributes ? ColorMode::console_attributes : ColorMode::escape_sequences;
 }
 
-void ReportStream::write(std::string_view bytes) { throw_on(platform::write_stream(platform::Stream::output, bytes)); }
+void ReportStream::write(std::string_view bytes) {
+    // What tests wrote through C stdio, which is not captured, comes out
+    // before the report goes on rather than at some later point, or never.
+    std::fflush(stdout);
+    throw_on(platform::write_stream(platform::Stream::output, bytes));
+}
 
 void ReportStream::write(const ReportText& text) {
     const std::string_view all = text.text();

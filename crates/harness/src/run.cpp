@@ -115,9 +115,14 @@ void run_selected(const RunOptions& options, Selection& selection) {
                     {.names_at_start = settings.threads == 1, .show_output = options.show_output,
                      .time = options.time_options});
     const StreamRedirection redirection;
-    if (!run_tests(selection.kept, selection.filtered_out, settings, reports.writer())) {
-        platform::exit_process(failure_status);
+    bool succeeded = false;
+    try {
+        succeeded = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
+    } catch (const ReportWriteError& error) {
+        // Tests may still run and write through the redirected streams.
+        exit_on_write_error(error);
     }
+    if (!succeeded) platform::exit_process(failure_status);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -60,13 +62,37 @@ private:
             report(index, TestResult{.kind = ResultKind::ignored}, tally);
             return;
         }
-        // The thread owns copies of what it needs, so that it may outlive the run.
-        std::thread thread([test, number = next_thread_number_++, execution = settings_.execution,
-                            completions = completions_, index] {
-            platform::name_current_thread(test.name);
-            completions->push(Completion{index, execute_test(test, number, execution)});
-        });
-        running_.push_back(RunningThread{index, Clock::now(), false, std::move(thread)});
+        std::thread thread = start_thread(index, tally);
+        if (thread.joinable()) running_.push_back(RunningThread{index, Clock::now(), false, std::move(thread)});
+    }
+
+    // A thread for the test; when the system has none to give while other
+    // tests run, one of them is waited for first. A test that gets no thread
+    // at all fails with the system's reason, and the result is reported.
+    std::thread start_thread(std::size_t index, RunTally& tally) {
+        while (true) {
+            try {
+                // The thread owns copies of what it needs, so that it may outlive the run.
+                std::thread thread([test = tests_[index], number = next_thread_number_,
+                                    execution = settings_.execution, completions = completions_, index] {
+                    platform::name_current_thread(test.name);
+                    completions->push(Completion{index, execute_test(test, number, execution)});
+                });
+                ++next_thread_number_;
+                return thread;
+            } catch (const std::system_error& error) {
+                if (running_.empty()) {
+                    report(index,
+                           TestResult{.kind = ResultKind::failed,
+                                      .captured_output = std::string("no thread could be started for the test: ") +
+                                                         error.what() + "\n"},
+                           tally);
+                    return {};
+                }
+                std::optional<Completion> completion = completions_->pop(std::nullopt);
+                finish(std::move(*completion), tally);
+            }
+        }
     }
 
     void finish(Completion completion, RunTally& tally) {

@@ -49,13 +49,15 @@ void append_results_block(ReportText& out, std::string_view title, const std::ve
     }
 }
 
-void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, bool with_time_failures) {
+void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, BlockStyle style) {
     if (show_output) append_results_block(out, "successes", tally.successes);
     if (tally.failed == 0) return;
-    if (!tally.failures.empty()) append_results_block(out, "failures", tally.failures);
-    if (with_time_failures && !tally.time_failures.empty()) {
-        append_results_block(out, "failures (time limit exceeded)", tally.time_failures);
+    if (style == BlockStyle::terse) {
+        append_results_block(out, "failures", tally.failures);
+        return;
     }
+    if (!tally.failures.empty()) append_results_block(out, "failures", tally.failures);
+    if (!tally.time_failures.empty()) append_results_block(out, "failures (time limit exceeded)", tally.time_failures);
 }
 
 void append_summary(ReportText& out, const RunTally& tally) {

@@ -19,9 +19,18 @@ void append_run_start(ReportText& out, std::size_t test_count, const std::option
 // in byte order.
 void append_results_block(ReportText& out, std::string_view title, const std::vector<TestOutput>& tests);
 
+enum class BlockStyle {
+    // The failures block when there are failures, then the time failures block
+    // when there are time failures.
+    pretty,
+    // The failures block whenever a test failed, even for time alone; no time
+    // failures block.
+    terse,
+};
+
 // The blocks that the run calls for: with `show_output` the successes; when a
-// test failed, the failures and, if `with_time_failures`, the time failures.
-void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, bool with_time_failures);
+// test failed, the failures as `style` says.
+void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, BlockStyle style);
 
 // "\ntest result: ..." with the counts and the run time, then a blank line.
 void append_summary(ReportText& out, const RunTally& tally);

@@ -70,7 +70,7 @@ void name_current_thread(std::string_view name) noexcept;
 [[nodiscard]] std::vector<std::string> stack_backtrace();
 
 // Ends the process at once, without running static destructors or waiting for
-// other threads.
+// other threads, once the C streams are flushed.
 [[noreturn]] void exit_process(int status) noexcept;
 
 }  // namespace harness::platform

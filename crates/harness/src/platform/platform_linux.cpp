@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -130,6 +131,10 @@ std::vector<std::string> stack_backtrace() {
     return described;
 }
 
-void exit_process(int status) noexcept { std::_Exit(status); }
+void exit_process(int status) noexcept {
+    // Without this, what went through C stdio would be lost.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 }  // namespace harness::platform

@@ -196,6 +196,10 @@ std::vector<std::string> stack_backtrace() {
     return described;
 }
 
-void exit_process(int status) noexcept { ::ExitProcess(static_cast<UINT>(status)); }
+void exit_process(int status) noexcept {
+    // Without this, what went through C stdio would be lost.
+    std::fflush(nullptr);
+    ::ExitProcess(static_cast<UINT>(status));
+}
 
 }  // namespace harness::platform
