@@ -47,9 +47,4 @@ void append_result(ReportText& out, const TestDescriptor& test, const TestResult
     out += '\n';
 }
 
-void append_listed(ReportText& out, const TestDescriptor& test) {
-    out += test.name;
-    out += ": test\n";
-}
-
 }  // namespace harness

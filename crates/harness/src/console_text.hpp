@@ -16,7 +16,4 @@ void append_test_name(ReportText& out, const TestDescriptor& test);
 void append_result(ReportText& out, const TestDescriptor& test, const TestResult& result,
                    const std::optional<TimeOptions>& time);
 
-// "{name}: test\n", as both console formats list a test.
-void append_listed(ReportText& out, const TestDescriptor& test);
-
 }  // namespace harness

@@ -43,10 +43,10 @@ bool PrettyReport::run_finish(const RunTally& tally) {
     return tally.failed == 0;
 }
 
+void write_listed(ReportStream& stream, const TestDescriptor& test) { stream.write(test.name + ": test\n"); }
+
 void PrettyReport::test_listed(const TestDescriptor& test) {
-    ReportText out;
-    append_listed(out, test);
-    stream_.write(out);
+    write_listed(stream_, test);
     ++listed_;
 }
 

@@ -58,10 +58,6 @@ bool TerseReport::run_finish(const RunTally& tally) {
     return tally.failed == 0;
 }
 
-void TerseReport::test_listed(const TestDescriptor& test) {
-    ReportText out;
-    append_listed(out, test);
-    stream_.write(out);
-}
+void TerseReport::test_listed(const TestDescriptor& test) { write_listed(stream_, test); }
 
 }  // namespace harness
