@@ -19,7 +19,7 @@ std::string gated(std::string_view what) {
            std::string(how_to_allow);
 }
 
-std::string gated_flag(Option flag) { return gated("the \"" + std::string(spec_of(flag).long_name) + "\" flag"); }
+std::string gated_flag(Option flag) { return gated("the \"" + std::string(definition_of(flag).long_name) + "\" flag"); }
 
 // Reads the settings from the given options, in the order whose first error
 // is the one reported.

@@ -41,13 +41,13 @@ private:
 
     bool record(Option option, std::string value) {
         GivenOption& slot = given_.options[static_cast<std::size_t>(option)];
-        const OptionSpec& spec = spec_of(option);
-        if (slot.given && !spec.repeatable) {
-            return fail("Option " + quoted(spec.long_name.empty() ? std::string_view(&spec.short_name, 1) : spec.long_name) +
+        const OptionDefinition& definition = definition_of(option);
+        if (slot.given && !definition.repeatable) {
+            return fail("Option " + quoted(definition.long_name.empty() ? std::string_view(&definition.short_name, 1) : definition.long_name) +
                         " given more than once");
         }
         slot.given = true;
-        if (spec.takes_value()) slot.values.push_back(std::move(value));
+        if (definition.takes_value()) slot.values.push_back(std::move(value));
         return true;
     }
 
@@ -63,7 +63,7 @@ private:
         const std::optional<Option> option = find_long_option(name);
         if (!option) return fail("Unrecognized option: " + quoted(name));
         const bool has_value = equals != std::string_view::npos;
-        if (!spec_of(*option).takes_value()) {
+        if (!definition_of(*option).takes_value()) {
             if (has_value) return fail("Option " + quoted(name) + " does not take an argument");
             return record(*option, {});
         }
@@ -78,7 +78,7 @@ private:
             group.remove_prefix(name.size());
             const std::optional<Option> option = name.size() == 1 ? find_short_option(name.front()) : std::nullopt;
             if (!option) return fail("Unrecognized option: " + quoted(name));
-            if (!spec_of(*option).takes_value()) {
+            if (!definition_of(*option).takes_value()) {
                 if (!record(*option, {})) return false;
             } else if (!group.empty()) {
                 return record(*option, std::string(group));

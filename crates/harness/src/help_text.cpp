@@ -70,7 +70,7 @@ std::vector<std::string> wrapped(std::string_view help) {
     return lines;
 }
 
-std::string option_row(const OptionSpec& option) {
+std::string option_row(const OptionDefinition& option) {
     std::string row = "    ";
     if (option.short_name != '\0') {
         row += '-';
@@ -109,7 +109,7 @@ std::string help_text(std::string_view program) {
     text += program;
     text += " [OPTIONS] [FILTERS...]\n\nOptions:\n";
     bool first = true;
-    for (const OptionSpec& option : option_table()) {
+    for (const OptionDefinition& option : option_table()) {
         if (option.hidden) continue;
         if (!first) text += '\n';
         first = false;

@@ -6,7 +6,7 @@ namespace harness {
 
 namespace {
 
-constexpr std::array<OptionSpec, option_count> options{{
+constexpr std::array<OptionDefinition, option_count> options{{
     {"include-ignored", '\0', "", "Run ignored and not ignored tests"},
     {"ignored", '\0', "", "Run only ignored tests"},
     {"force-run-in-process", '\0', "",
@@ -61,20 +61,20 @@ constexpr std::array<OptionSpec, option_count> options{{
 
 }  // namespace
 
-const std::array<OptionSpec, option_count>& option_table() noexcept { return options; }
+const std::array<OptionDefinition, option_count>& option_table() noexcept { return options; }
 
-const OptionSpec& spec_of(Option option) noexcept { return options[static_cast<std::size_t>(option)]; }
+const OptionDefinition& definition_of(Option option) noexcept { return options[static_cast<std::size_t>(option)]; }
 
 std::optional<Option> find_long_option(std::string_view name) noexcept {
     if (name.empty()) return std::nullopt;
-    const auto found = std::ranges::find(options, name, &OptionSpec::long_name);
+    const auto found = std::ranges::find(options, name, &OptionDefinition::long_name);
     if (found == options.end()) return std::nullopt;
     return static_cast<Option>(found - options.begin());
 }
 
 std::optional<Option> find_short_option(char name) noexcept {
     if (name == '\0') return std::nullopt;
-    const auto found = std::ranges::find(options, name, &OptionSpec::short_name);
+    const auto found = std::ranges::find(options, name, &OptionDefinition::short_name);
     if (found == options.end()) return std::nullopt;
     return static_cast<Option>(found - options.begin());
 }

@@ -38,7 +38,7 @@ enum class Option : std::size_t {
 
 inline constexpr std::size_t option_count = static_cast<std::size_t>(Option::nocapture) + 1;
 
-struct OptionSpec {
+struct OptionDefinition {
     std::string_view long_name;  // empty for a short-only option
     char short_name;             // '\0' for a long-only option
     std::string_view value_name;  // empty for a flag
@@ -49,8 +49,8 @@ struct OptionSpec {
     [[nodiscard]] bool takes_value() const noexcept { return !value_name.empty(); }
 };
 
-[[nodiscard]] const std::array<OptionSpec, option_count>& option_table() noexcept;
-[[nodiscard]] const OptionSpec& spec_of(Option option) noexcept;
+[[nodiscard]] const std::array<OptionDefinition, option_count>& option_table() noexcept;
+[[nodiscard]] const OptionDefinition& definition_of(Option option) noexcept;
 [[nodiscard]] std::optional<Option> find_long_option(std::string_view name) noexcept;
 [[nodiscard]] std::optional<Option> find_short_option(char name) noexcept;
 
