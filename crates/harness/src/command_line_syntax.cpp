@@ -43,8 +43,10 @@ private:
         GivenOption& slot = given_.options[static_cast<std::size_t>(option)];
         const OptionDefinition& definition = definition_of(option);
         if (slot.given && !definition.repeatable) {
-            return fail("Option " + quoted(definition.long_name.empty() ? std::string_view(&definition.short_name, 1) : definition.long_name) +
-                        " given more than once");
+            // Named by its long name when it has one, however it was written.
+            const std::string_view name =
+                definition.long_name.empty() ? std::string_view(&definition.short_name, 1) : definition.long_name;
+            return fail("Option " + quoted(name) + " given more than once");
         }
         slot.given = true;
         if (definition.takes_value()) slot.values.push_back(std::move(value));
