@@ -33,18 +33,25 @@ std::string xml_characters(std::string_view input) {
     return result;
 }
 
-// The character data of content made only of CDATA sections and "&#xA;";
-// absent for anything else, for a section with "<?", or for an empty section
-// between two line ends, which the wrapping keeps out.
+// The character data of content made only of CDATA sections and the line-end
+// references "&#xA;" and "&#xD;"; absent for anything else, for a section with
+// "<?" or a raw carriage return (which XML readers turn into a line feed), or
+// for an empty section between two line ends, which the wrapping keeps out.
 std::optional<std::string> wrapped_character_data(std::string_view wrapped) {
-    constexpr std::string_view line_end = "&#xA;";
+    static constexpr std::pair<std::string_view, char> line_ends[] = {{"&#xA;", '\n'}, {"&#xD;", '\r'}};
     constexpr std::string_view open = "<![CDATA[";
     std::string data;
     bool after_line_end = false;
     while (!wrapped.empty()) {
-        if (wrapped.starts_with(line_end)) {
-            data += '\n';
-            wrapped.remove_prefix(line_end.size());
+        bool was_line_end = false;
+        for (const auto& [reference, character] : line_ends) {
+            if (!wrapped.starts_with(reference)) continue;
+            data += character;
+            wrapped.remove_prefix(reference.size());
+            was_line_end = true;
+            break;
+        }
+        if (was_line_end) {
             after_line_end = true;
             continue;
         }
@@ -54,9 +61,13 @@ std::optional<std::string> wrapped_character_data(std::string_view wrapped) {
         const std::size_t close = wrapped.find("]]>");
         if (close == std::string_view::npos) return std::nullopt;
         const std::string_view section = wrapped.substr(0, close);
-        if (section.find("<?") != std::string_view::npos) return std::nullopt;
+        if (section.find("<?") != std::string_view::npos || section.find('\r') != std::string_view::npos) {
+            return std::nullopt;
+        }
         wrapped.remove_prefix(close + 3);
-        if (section.empty() && after_line_end && wrapped.starts_with(line_end)) return std::nullopt;
+        if (section.empty() && after_line_end && (wrapped.starts_with("&#xA;") || wrapped.starts_with("&#xD;"))) {
+            return std::nullopt;
+        }
         data += section;
         after_line_end = false;
     }

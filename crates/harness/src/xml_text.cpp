@@ -82,6 +82,9 @@ void append_wrapped_output(std::string& out, std::string_view text) {
             sections.text(replacement);
         } else if (text.front() == '\n') {
             sections.split("&#xA;");
+        } else if (text.front() == '\r') {
+            // Raw in a section, a reader would take it for a line feed.
+            sections.split("&#xD;");
         } else if (text.starts_with("]]>")) {
             sections.text("]]");
             sections.split("");

@@ -12,7 +12,7 @@ namespace harness {
 void append_xml_attribute(std::string& out, std::string_view text);
 
 // Appends `text` as the content of a system-out element: CDATA sections joined
-// by "&#xA;" at each line end, split where "]]>" or "<?" would end or confuse
+// by "&#xA;" and "&#xD;" at each line feed and carriage return, split where "]]>" or "<?" would end or confuse
 // them, with invalid UTF-8 and the characters XML 1.0 forbids as U+FFFD. No
 // empty section stands between two line ends. One pass.
 void append_wrapped_output(std::string& out, std::string_view text);

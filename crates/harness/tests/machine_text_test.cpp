@@ -85,6 +85,8 @@ TEST(XmlText, WrapsOutputInSectionsJoinedAtLineEnds) {
         {"a\n", "<![CDATA[a]]>&#xA;<![CDATA[]]>"},
         {"\n", "<![CDATA[]]>&#xA;<![CDATA[]]>"},
         {"a\n\n\nb", "<![CDATA[a]]>&#xA;&#xA;&#xA;<![CDATA[b]]>"},
+        // A reader would turn a raw carriage return into a line feed.
+        {"a\r\nb", "<![CDATA[a]]>&#xD;&#xA;<![CDATA[b]]>"},
         {"x]]>y", "<![CDATA[x]]]]><![CDATA[>y]]>"},
         {"]]]>", "<![CDATA[]]]]]><![CDATA[>]]>"},
         {"<?xml?>", "<![CDATA[<]]><![CDATA[?xml?>]]>"},
@@ -106,6 +108,9 @@ std::optional<std::string> character_data(std::string_view wrapped_output) {
         if (wrapped_output.starts_with("&#xA;")) {
             data += '\n';
             wrapped_output.remove_prefix(5);
+        } else if (wrapped_output.starts_with("&#xD;")) {
+            data += '\r';
+            wrapped_output.remove_prefix(5);
         } else if (wrapped_output.starts_with("<![CDATA[")) {
             const std::size_t close = wrapped_output.find("]]>");
             if (close == std::string_view::npos) return std::nullopt;
@@ -121,7 +126,7 @@ std::optional<std::string> character_data(std::string_view wrapped_output) {
 TEST(XmlText, WrappedOutputReadsBackAsTheOutput) {
     const std::string_view outputs[] = {
         "plain", "\n\nstarts with line ends", "]]>]]>", "<?<?", "<![CDATA[]]>", "]]\n>", "<\n?", "a]]>\n<?b\n\n",
-        "<![CDATA[\n]]>\n<?xml version=\"1.0\"?>\n",
+        "<![CDATA[\n]]>\n<?xml version=\"1.0\"?>\n", "windows\r\nline ends\r\n", "\r",
     };
     for (const std::string_view output : outputs) {
         SCOPED_TRACE(output);
