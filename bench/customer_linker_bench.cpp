@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "service/shopify_sync/customer_linker.hpp"
+
+namespace {
+
+using service::none;
+using service::some;
+using service::shopify_sync::link_shopify_customers;
+using service::shopify_sync::Recipient;
+using service::shopify_sync::ShopifyCustomer;
+
+// One recipient in this many has a customer; the rest scan every customer.
+constexpr std::size_t match_every = 100;
+
+std::string username(std::size_t number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "user%09zu", number);
+    return text;
+}
+
+struct Workload {
+    std::vector<Recipient> recipients;
+    std::vector<ShopifyCustomer> customers;
+    // Username comparisons that one link makes.
+    double comparisons = 0;
+};
+
+Workload workload(std::size_t count) {
+    Workload made;
+    made.recipients.reserve(count);
+    made.customers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        // Same length as every stored username, so that each comparison
+        // reaches the bytes; padded and capitalized, so that it is normalized.
+        std::string name = username(i);
+        name[0] = 'U';
+        made.recipients.push_back(Recipient{
+            .discord_user_id = std::to_string(i),
+            .discord_username = some(" " + name + " "),
+            .optional_text_1 = none,
+            .optional_text_2 = none,
+            .optional_text_3 = none,
+            .recipient_id = "r" + std::to_string(i),
+            .optional_text_4 = none,
+            .optional_text_5 = none,
+            .optional_text_6 = none,
+            .optional_text_7 = none,
+            .optional_text_8 = none,
+            .extra_values_1 = {},
+            .extra_values_2 = {},
+        });
+        const bool matched = i % match_every == 0;
+        made.customers.push_back(ShopifyCustomer{
+            .id = "c" + std::to_string(i),
+            .optional_text_1 = none,
+            .discord_username = some(username(matched ? i : count + i)),
+        });
+        made.comparisons += static_cast<double>(matched ? i + 1 : count);
+    }
+    return made;
+}
+
+void link_mostly_unmatched(benchmark::State& state) {
+    const Workload input = workload(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(link_shopify_customers(input.recipients, input.customers));
+    }
+    state.counters["comparisons"] = benchmark::Counter(input.comparisons, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["recipients"] = benchmark::Counter(static_cast<double>(input.recipients.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+// Recipients and customers alike.
+BENCHMARK(link_mostly_unmatched)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
