@@ -1,0 +1,134 @@
+# Lists the tests of a harness executable and writes the CTest file that
+# registers them. Included by the file that harness_discover_tests adds to the
+# directory's tests, and run as a script after linking (with
+# -DHARNESS_DISCOVERY_PARAMETERS=file) in POST_BUILD mode.
+
+# The functions keep these policies wherever they are called from: CTest and
+# script mode would otherwise apply the oldest behaviour.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
+
+# TEXT as a bracket argument, whose content CMake never interprets. The level
+# is chosen so that neither the text nor its end runs into the closing bracket.
+function(_harness_bracketed out text)
+    set(level "==")
+    while(text MATCHES "]${level}(]|$)")
+        string(APPEND level "=")
+    endwhile()
+    set(${out} "[${level}[${text}]${level}]" PARENT_SCOPE)
+endfunction()
+
+# Sets OUT to the CTest file that registers the tests listed with PARAMETERS.
+# At STAGE TEST, a listing newer than the executable, the parameters and this
+# script is kept; a failed one never is, so that the next run lists again.
+function(harness_list_tests parameters stage out)
+    include("${parameters}")
+    set(${out} "${harness_tests_file}" PARENT_SCOPE)
+    if(stage STREQUAL "TEST" AND EXISTS "${harness_tests_file}")
+        set(fresh TRUE)
+        foreach(input IN ITEMS "${harness_executable}" "${parameters}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+            if("${input}" IS_NEWER_THAN "${harness_tests_file}")
+                set(fresh FALSE)
+            endif()
+        endforeach()
+        if(fresh)
+            return()
+        endif()
+    endif()
+    file(REMOVE "${harness_tests_file}")
+
+    set(failure "")
+    set(listing "")
+    if(NOT EXISTS "${harness_executable}")
+        set(failure "${harness_executable} does not exist: build ${harness_target} first.")
+    else()
+        execute_process(
+            COMMAND ${harness_emulator} "${harness_executable}" --list --format terse
+            WORKING_DIRECTORY "${harness_working_directory}"
+            TIMEOUT ${harness_timeout}
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE listing
+            ERROR_VARIABLE errors)
+        if(NOT result STREQUAL "0")
+            string(JOIN " " shown ${harness_emulator} "${harness_executable}" --list --format terse)
+            string(CONCAT failure "Listing the tests of ${harness_target} failed (${result}):\n  ${shown}\n"
+                "Standard output:\n${listing}\nStandard error:\n${errors}")
+        endif()
+    endif()
+
+    set(command "")
+    foreach(argument IN LISTS harness_emulator harness_executable harness_extra_args)
+        _harness_bracketed(quoted "${argument}")
+        string(APPEND command " ${quoted}")
+    endforeach()
+    # A name that selected no test would pass without running one; an ignored
+    # test is shown as skipped rather than passed.
+    _harness_bracketed(quoted_directory "${harness_working_directory}")
+    string(CONCAT properties "WORKING_DIRECTORY ${quoted_directory}"
+        " FAIL_REGULAR_EXPRESSION \"(^|\\n)running 0 tests\\r?\\n\""
+        " SKIP_REGULAR_EXPRESSION \"test result: ok\\\\. 0 passed. 0 failed. 1 ignored.\"")
+    foreach(argument IN LISTS harness_properties)
+        _harness_bracketed(quoted "${argument}")
+        string(APPEND properties " ${quoted}")
+    endforeach()
+
+    # The listing is read line by line without ever becoming a CMake list,
+    # which would split names at semicolons and brackets.
+    set(content "")
+    set(names "")
+    while(failure STREQUAL "" AND NOT listing STREQUAL "")
+        string(FIND "${listing}" "\n" end)
+        if(end EQUAL -1)
+            set(line "${listing}")
+            set(listing "")
+        else()
+            string(SUBSTRING "${listing}" 0 ${end} line)
+            math(EXPR end "${end} + 1")
+            string(SUBSTRING "${listing}" ${end} -1 listing)
+        endif()
+        string(REGEX REPLACE "\r$" "" line "${line}")
+        if(line STREQUAL "")
+            continue()
+        endif()
+        if(NOT line MATCHES "^(.+): test$")
+            set(failure "Listing the tests of ${harness_target} printed a line that names no test:\n${line}")
+            break()
+        endif()
+        set(name "${CMAKE_MATCH_1}")
+        _harness_bracketed(quoted_name "${name}")
+        _harness_bracketed(quoted_test "${harness_prefix}${name}${harness_suffix}")
+        string(APPEND content "add_test(${quoted_test}${command} --exact -- ${quoted_name})\n"
+                              "set_tests_properties(${quoted_test} PROPERTIES ${properties})\n")
+        string(REPLACE ";" "\\;" listed "${harness_prefix}${name}${harness_suffix}")
+        list(APPEND names "${listed}")
+    endwhile()
+
+    if(NOT failure STREQUAL "")
+        _harness_bracketed(quoted_test "${harness_prefix}${harness_target}_NOT_LISTED${harness_suffix}")
+        _harness_bracketed(quoted_cmake "${harness_cmake}")
+        _harness_bracketed(quoted_failure "${failure}")
+        string(CONCAT content "add_test(${quoted_test} ${quoted_cmake} -E echo ${quoted_failure})\n"
+            "set_tests_properties(${quoted_test} PROPERTIES WILL_FAIL TRUE)\n")
+        set(names "")
+        set(file "${harness_failure_file}")
+    else()
+        file(REMOVE "${harness_failure_file}")
+        set(file "${harness_tests_file}")
+    endif()
+    _harness_bracketed(quoted_names "${names}")
+    string(APPEND content "set(${harness_test_list} ${quoted_names})\n")
+    # Whole or not at all, for a ctest that reads it meanwhile.
+    string(RANDOM LENGTH 8 unique)
+    file(WRITE "${file}.${unique}" "${content}")
+    file(RENAME "${file}.${unique}" "${file}")
+    set(${out} "${file}" PARENT_SCOPE)
+    if(NOT failure STREQUAL "" AND stage STREQUAL "BUILD")
+        message(FATAL_ERROR "${failure}")
+    endif()
+endfunction()
+
+cmake_policy(POP)
+
+if(DEFINED HARNESS_DISCOVERY_PARAMETERS)
+    harness_list_tests("${HARNESS_DISCOVERY_PARAMETERS}" BUILD tests_file)
+endif()

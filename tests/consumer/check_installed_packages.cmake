@@ -1,0 +1,69 @@
+# Installs the build in MAIN_BUILD_DIR into a new prefix under WORK_DIR, builds
+# the consumer project against it with the same compiler and flags, and runs
+# the consumer's tests through CTest: each discovered under its exact name and
+# passing, and, with BROKEN_LISTINGS, each broken listing reported as a failure.
+cmake_minimum_required(VERSION 3.25)
+
+function(run expectation out)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(expectation STREQUAL "SUCCEEDS" AND NOT result EQUAL 0)
+        message(FATAL_ERROR "Failed (${result}): ${ARGN}\n${output}")
+    elseif(expectation STREQUAL "FAILS" AND result EQUAL 0)
+        message(FATAL_ERROR "Succeeded, but should have failed: ${ARGN}\n${output}")
+    endif()
+    set(${out} "${output}" PARENT_SCOPE)
+endfunction()
+
+function(expect_text output text)
+    string(FIND "${output}" "${text}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "Expected \"${text}\" in:\n${output}")
+    endif()
+endfunction()
+
+# The names of consumer_tests.cpp, as the discovery with PREFIX and SUFFIX registers them.
+function(expect_listed output prefix suffix)
+    expect_text("${output}" ": ${prefix}uses_the_installed_service${suffix}\n")
+    expect_text("${output}" ": ${prefix}quotes_its_failed_condition${suffix}\n")
+    expect_text("${output}" ": ${prefix}never_runs${suffix}\n")
+    expect_text("${output}" ": ${prefix}names with spaces [and] \"quotes\"${suffix}\n")
+    expect_text("${output}" ": ${prefix}semi;colon, back\\slash, \${HOME} and #${suffix}\n")
+    expect_text("${output}" ": ${prefix}]==] then an unclosed [ and a trailing ]===${suffix}\n")
+    expect_text("${output}" ": ${prefix}-looks like an option${suffix}\n")
+endfunction()
+
+set(prefix "${WORK_DIR}/prefix")
+set(build "${WORK_DIR}/build")
+file(REMOVE_RECURSE "${WORK_DIR}")
+run(SUCCEEDS output "${CMAKE_COMMAND}" --install "${MAIN_BUILD_DIR}" --prefix "${prefix}")
+
+set(configure "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${build}" -G "${GENERATOR}"
+    "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DCONSUMER_BROKEN_LISTINGS=${BROKEN_LISTINGS}")
+if(TOOLCHAIN_FILE)
+    # A toolchain that searches only its target's root still searches the staging prefix.
+    list(APPEND configure "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}" "-DCMAKE_STAGING_PREFIX=${prefix}")
+else()
+    list(APPEND configure "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}")
+endif()
+run(SUCCEEDS output ${configure})
+run(SUCCEEDS output "${CMAKE_COMMAND}" --build "${build}")
+
+run(SUCCEEDS listed "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --show-only)
+expect_listed("${listed}" "post_build/" "")
+expect_listed("${listed}" "pre_test/" " (one thread)")
+
+run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --parallel 4
+    --tests-regex "^(post_build|pre_test)/")
+expect_text("${output}" "100% tests passed, 0 tests failed out of 14")
+expect_text("${output}" "post_build/never_runs (Skipped)")
+expect_text("${output}" "pre_test/never_runs (one thread) (Skipped)")
+
+if(BROKEN_LISTINGS)
+    run(FAILS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --tests-regex "^broken/")
+    expect_text("${output}" "0% tests passed, 3 tests failed out of 3")
+    expect_text("${output}" "Listing the tests of listing_fails failed (3)")
+    expect_text("${output}" "cannot list")
+    expect_text("${output}" "Listing the tests of listing_hangs failed (Process terminated due to timeout)")
+    expect_text("${output}" "printed a line that names no test:\nnot a listing line")
+endif()
