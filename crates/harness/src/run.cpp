@@ -117,7 +117,7 @@ void run_selected(const RunOptions& options, Selection& selection) {
     const StreamRedirection redirection;
     bool succeeded = false;
     try {
-        succeeded = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
+        succeeded = run_tests(std::move(selection.kept), selection.filtered_out, settings, reports.writer());
     } catch (const ReportWriteError& error) {
         // Tests may still run and write through the redirected streams.
         exit_on_write_error(error);

@@ -26,8 +26,10 @@ struct RunningThread {
 
 class Run {
 public:
-    Run(const std::vector<TestDescriptor>& tests, const RunSettings& settings, ReportWriter& writer)
-        : tests_(tests), settings_(settings), writer_(writer) {}
+    Run(std::vector<TestDescriptor> tests, const RunSettings& settings, ReportWriter& writer)
+        : tests_(std::make_shared<const std::vector<TestDescriptor>>(std::move(tests))),
+          settings_(settings),
+          writer_(writer) {}
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
@@ -40,8 +42,8 @@ public:
 
     void execute(RunTally& tally) {
         std::size_t next = 0;
-        while (!stopped_ && (next < tests_.size() || !running_.empty())) {
-            while (!stopped_ && next < tests_.size() && running_.size() < settings_.threads) {
+        while (!stopped_ && (next < tests_->size() || !running_.empty())) {
+            while (!stopped_ && next < tests_->size() && running_.size() < settings_.threads) {
                 start(next++, tally);
             }
             if (running_.empty()) continue;
@@ -56,7 +58,7 @@ public:
 
 private:
     void start(std::size_t index, RunTally& tally) {
-        const TestDescriptor& test = tests_[index];
+        const TestDescriptor& test = (*tests_)[index];
         writer_.test_start(test);
         if (test.ignore || !settings_.run_tests) {
             report(index, TestResult{.kind = ResultKind::ignored}, tally);
@@ -72,9 +74,10 @@ private:
     std::thread start_thread(std::size_t index, RunTally& tally) {
         while (true) {
             try {
-                // The thread owns copies of what it needs, so that it may outlive the run.
-                std::thread thread([test = tests_[index], number = next_thread_number_,
-                                    execution = settings_.execution, completions = completions_, index] {
+                // The thread shares ownership of what it needs, so that it may outlive the run.
+                std::thread thread([tests = tests_, number = next_thread_number_, execution = settings_.execution,
+                                    completions = completions_, index] {
+                    const TestDescriptor& test = (*tests)[index];
                     platform::name_current_thread(test.name);
                     completions->push(Completion{index, execute_test(test, number, execution)});
                 });
@@ -103,7 +106,7 @@ private:
     }
 
     void report(std::size_t index, TestResult result, RunTally& tally) {
-        const TestDescriptor& test = tests_[index];
+        const TestDescriptor& test = (*tests_)[index];
         writer_.test_result(test, result);
         const bool failed = result.kind == ResultKind::failed || result.kind == ResultKind::failed_time_limit;
         tally.record(test.name, std::move(result));
@@ -127,11 +130,12 @@ private:
         for (RunningThread& running : running_) {
             if (running.reported_long || now < running.started + settings_.running_long_after) continue;
             running.reported_long = true;
-            writer_.test_running_long(tests_[running.index]);
+            writer_.test_running_long((*tests_)[running.index]);
         }
     }
 
-    const std::vector<TestDescriptor>& tests_;
+    // One copy for the run, which abandoned tests keep alive.
+    std::shared_ptr<const std::vector<TestDescriptor>> tests_;
     const RunSettings& settings_;
     ReportWriter& writer_;
     std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
@@ -143,14 +147,14 @@ private:
 
 }  // namespace
 
-bool run_tests(const std::vector<TestDescriptor>& tests, std::size_t filtered_out, const RunSettings& settings,
+bool run_tests(std::vector<TestDescriptor> tests, std::size_t filtered_out, const RunSettings& settings,
                ReportWriter& writer) {
     RunTally tally;
     tally.total = tests.size();
     tally.filtered_out = filtered_out;
     const auto start = Clock::now();
     writer.run_start(tests.size(), settings.shuffle_seed);
-    Run(tests, settings, writer).execute(tally);
+    Run(std::move(tests), settings, writer).execute(tally);
     tally.run_time = Clock::now() - start;
     return writer.run_finish(tally);
 }

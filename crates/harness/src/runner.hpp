@@ -32,7 +32,7 @@ struct RunSettings {
 // Returns whether the run succeeded. With fail fast, tests still running after
 // the first failure is reported are abandoned: the caller must then end the
 // process rather than return from main.
-bool run_tests(const std::vector<TestDescriptor>& tests, std::size_t filtered_out, const RunSettings& settings,
+bool run_tests(std::vector<TestDescriptor> tests, std::size_t filtered_out, const RunSettings& settings,
                ReportWriter& writer);
 
 }  // namespace harness
