@@ -25,7 +25,8 @@ while (($#)); do
 done
 
 if $install_hyperfine && ! command -v hyperfine >/dev/null; then
-    apt-get install -y hyperfine >/dev/null
+    # A package list too old to name it is refreshed once.
+    apt-get install -y hyperfine >/dev/null 2>&1 || { apt-get update >/dev/null && apt-get install -y hyperfine >/dev/null; }
 fi
 
 build_dir=build/compare
