@@ -47,6 +47,11 @@ public:
                 start(next++, tally);
             }
             if (running_.empty()) continue;
+            if (settings_.threads == 1) {
+                // Joined first, the only test's thread has queued its result,
+                // and the main thread sleeps once per test instead of twice.
+                running_.front().thread.join();
+            }
             std::optional<Completion> completion = completions_->pop(running_long_deadline());
             if (!completion) {
                 report_running_long();
@@ -100,7 +105,7 @@ private:
 
     void finish(Completion completion, RunTally& tally) {
         const auto running = std::ranges::find(running_, completion.index, &RunningThread::index);
-        running->thread.join();
+        if (running->thread.joinable()) running->thread.join();
         running_.erase(running);
         report(completion.index, std::move(completion.result), tally);
     }

@@ -24,6 +24,8 @@ bool kept_by(const TestDescriptor& test, const RunOptions& options) {
 
 Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options) {
     Selection selection;
+    // Growing the copies step by step would hold two of them at the peak.
+    selection.kept.reserve(table.size());
     for (const TestDescriptor& test : table) {
         if (!kept_by(test, options)) continue;
         TestDescriptor& kept = selection.kept.emplace_back(test);
