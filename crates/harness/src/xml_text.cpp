@@ -75,31 +75,51 @@ void append_xml_attribute(std::string& out, std::string_view text) {
 
 void append_wrapped_output(std::string& out, std::string_view text) {
     SectionWriter sections(out);
-    while (!text.empty()) {
-        const Utf8Unit unit = next_utf8_unit(text);
+    // Plain bytes are copied in runs, not one by one.
+    std::size_t run = 0;
+    std::size_t position = 0;
+    const auto end_run = [&] {
+        if (position > run) sections.text(text.substr(run, position - run));
+    };
+    while (position < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[position]);
+        const std::string_view rest = text.substr(position);
+        if (byte >= 0x20 && byte < 0x7F && !rest.starts_with("]]>") && !rest.starts_with("<?")) {
+            ++position;
+            continue;
+        }
+        const Utf8Unit unit = next_utf8_unit(rest);
+        if (byte >= 0x80 && allowed_in_xml(rest, unit)) {
+            position += unit.length;
+            continue;
+        }
+        end_run();
         std::size_t consumed = unit.length;
-        if (!allowed_in_xml(text, unit)) {
+        if (!allowed_in_xml(rest, unit)) {
             sections.text(replacement);
-        } else if (text.front() == '\n') {
+        } else if (byte == '\n') {
             sections.split("&#xA;");
-        } else if (text.front() == '\r') {
+        } else if (byte == '\r') {
             // Raw in a section, a reader would take it for a line feed.
             sections.split("&#xD;");
-        } else if (text.starts_with("]]>")) {
+        } else if (rest.starts_with("]]>")) {
             sections.text("]]");
             sections.split("");
             sections.text(">");
             consumed = 3;
-        } else if (text.starts_with("<?")) {
+        } else if (rest.starts_with("<?")) {
             sections.text("<");
             sections.split("");
             sections.text("?");
             consumed = 2;
         } else {
-            sections.text(text.substr(0, unit.length));
+            // A tab or DEL: allowed, only not in the fast path.
+            sections.text(rest.substr(0, unit.length));
         }
-        text.remove_prefix(consumed);
+        position += consumed;
+        run = position;
     }
+    end_run();
     sections.finish();
 }
 

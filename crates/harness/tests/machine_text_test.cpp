@@ -91,6 +91,7 @@ TEST(XmlText, WrapsOutputInSectionsJoinedAtLineEnds) {
         {"]]]>", "<![CDATA[]]]]]><![CDATA[>]]>"},
         {"<?xml?>", "<![CDATA[<]]><![CDATA[?xml?>]]>"},
         {"esc\x1b[0m bad\xFF", "<![CDATA[esc\xEF\xBF\xBD[0m bad\xEF\xBF\xBD]]>"},
+        {"tab\tdel\x7f caf\xC3\xA9 <a> ]] ]>", "<![CDATA[tab\tdel\x7f caf\xC3\xA9 <a> ]] ]>]]>"},
         // A section that the text itself opens is text, not one to drop.
         {"<![CDATA[\n", "<![CDATA[<![CDATA[]]>&#xA;<![CDATA[]]>"},
     };
