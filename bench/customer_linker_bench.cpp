@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "recipient.hpp"
 #include "service/shopify_sync/customer_linker.hpp"
 
 namespace {
@@ -40,21 +41,7 @@ Workload workload(std::size_t count) {
         // reaches the bytes; padded and capitalized, so that it is normalized.
         std::string name = username(i);
         name[0] = 'U';
-        made.recipients.push_back(Recipient{
-            .discord_user_id = std::to_string(i),
-            .discord_username = some(" " + name + " "),
-            .optional_text_1 = none,
-            .optional_text_2 = none,
-            .optional_text_3 = none,
-            .recipient_id = "r" + std::to_string(i),
-            .optional_text_4 = none,
-            .optional_text_5 = none,
-            .optional_text_6 = none,
-            .optional_text_7 = none,
-            .optional_text_8 = none,
-            .extra_values_1 = {},
-            .extra_values_2 = {},
-        });
+        made.recipients.push_back(recipient(std::to_string(i), " " + name + " ", "r" + std::to_string(i)));
         const bool matched = i % match_every == 0;
         made.customers.push_back(ShopifyCustomer{
             .id = "c" + std::to_string(i),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "recipient.hpp"
 #include "service/shopify_sync/customer_linker.hpp"
 #include "service/shopify_sync/memory_shipment_source.hpp"
 #include "service/shopify_sync/shipment_truth.hpp"
@@ -13,24 +14,6 @@ namespace {
 using namespace service::shopify_sync;
 using service::none;
 using service::some;
-
-Recipient recipient(std::string user_id, std::string username, std::string recipient_id) {
-    return Recipient{
-        .discord_user_id = std::move(user_id),
-        .discord_username = some(std::move(username)),
-        .optional_text_1 = none,
-        .optional_text_2 = none,
-        .optional_text_3 = none,
-        .recipient_id = std::move(recipient_id),
-        .optional_text_4 = none,
-        .optional_text_5 = none,
-        .optional_text_6 = none,
-        .optional_text_7 = none,
-        .optional_text_8 = none,
-        .extra_values_1 = {},
-        .extra_values_2 = {},
-    };
-}
 
 TEST(ShopifySync, linker_matches_by_discord_username) {
     const std::vector<Recipient> recipients{recipient("1", "alice", "r1"), recipient("2", "bob", "r2")};
