@@ -92,7 +92,7 @@ void list_selected(const RunOptions& options, const Selection& selection) {
     Reports reports(options, stream, {});
     ReportWriter& writer = reports.writer();
     writer.listing_start();
-    for (const TestDescriptor& test : selection.kept) writer.test_listed(test);
+    for (const TestDescriptor* test : selection.kept) writer.test_listed(*test);
     writer.listing_finish();
 }
 
@@ -103,6 +103,7 @@ void run_selected(const RunOptions& options, Selection& selection) {
         .threads = options.run_tests ? threads_or_exit(options) : 1,
         .run_tests = options.run_tests,
         .fail_fast = options.fail_fast,
+        .show_output = options.show_output,
         .shuffle_seed = std::nullopt,
         .execution = {.capture_output = !options.no_capture, .time = options.time_options},
     };
@@ -117,7 +118,7 @@ void run_selected(const RunOptions& options, Selection& selection) {
     const StreamRedirection redirection;
     bool succeeded = false;
     try {
-        succeeded = run_tests(std::move(selection.kept), selection.filtered_out, settings, reports.writer());
+        succeeded = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
     } catch (const ReportWriteError& error) {
         // Tests may still run and write through the redirected streams.
         exit_on_write_error(error);

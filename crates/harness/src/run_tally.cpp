@@ -5,19 +5,21 @@
 namespace harness {
 
 void RunTally::record(std::string_view name, TestResult&& result) {
-    TestOutput kept{std::string(name), std::move(result.captured_output)};
+    const auto keep = [&](std::vector<TestOutput>& outputs) {
+        outputs.push_back(TestOutput{std::string(name), std::move(result.captured_output)});
+    };
     switch (result.kind) {
         case ResultKind::ok:
             ++passed;
-            successes.push_back(std::move(kept));
+            if (keep_successes) keep(successes);
             break;
         case ResultKind::failed:
             ++failed;
-            failures.push_back(std::move(kept));
+            keep(failures);
             break;
         case ResultKind::failed_time_limit:
             ++failed;
-            time_failures.push_back(std::move(kept));
+            keep(time_failures);
             break;
         case ResultKind::ignored:
             ++ignored;

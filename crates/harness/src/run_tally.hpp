@@ -22,6 +22,9 @@ struct RunTally {
     std::size_t ignored = 0;
     std::size_t measured = 0;
     std::size_t filtered_out = 0;
+    // Whether passing tests are kept in `successes`: only a summary that
+    // shows their output lists them.
+    bool keep_successes = false;
     // In completion order.
     std::vector<TestOutput> successes;
     std::vector<TestOutput> failures;

@@ -26,24 +26,22 @@ struct RunningThread {
 
 class Run {
 public:
-    Run(std::vector<TestDescriptor> tests, const RunSettings& settings, ReportWriter& writer)
-        : tests_(std::make_shared<const std::vector<TestDescriptor>>(std::move(tests))),
-          settings_(settings),
-          writer_(writer) {}
+    Run(const std::vector<const TestDescriptor*>& tests, const RunSettings& settings, ReportWriter& writer)
+        : tests_(tests), settings_(settings), writer_(writer) {}
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
     // Tests still running, after fail fast or a report that could not be
-    // written, are abandoned: they keep what they use alive themselves, and
-    // the process ends without waiting for them.
+    // written, are abandoned: they keep the queue alive themselves, and the
+    // process ends without waiting for them, before the descriptors go.
     ~Run() {
         for (RunningThread& running : running_) running.thread.detach();
     }
 
     void execute(RunTally& tally) {
         std::size_t next = 0;
-        while (!stopped_ && (next < tests_->size() || !running_.empty())) {
-            while (!stopped_ && next < tests_->size() && running_.size() < settings_.threads) {
+        while (!stopped_ && (next < tests_.size() || !running_.empty())) {
+            while (!stopped_ && next < tests_.size() && running_.size() < settings_.threads) {
                 start(next++, tally);
             }
             if (running_.empty()) continue;
@@ -63,26 +61,25 @@ public:
 
 private:
     void start(std::size_t index, RunTally& tally) {
-        const TestDescriptor& test = (*tests_)[index];
+        const TestDescriptor& test = *tests_[index];
         writer_.test_start(test);
         if (test.ignore || !settings_.run_tests) {
             report(index, TestResult{.kind = ResultKind::ignored}, tally);
             return;
         }
-        std::thread thread = start_thread(index, tally);
+        std::thread thread = start_thread(index, test, tally);
         if (thread.joinable()) running_.push_back(RunningThread{index, Clock::now(), false, std::move(thread)});
     }
 
     // A thread for the test; when the system has none to give while other
     // tests run, one of them is waited for first. A test that gets no thread
     // at all fails with the system's reason, and the result is reported.
-    std::thread start_thread(std::size_t index, RunTally& tally) {
+    std::thread start_thread(std::size_t index, const TestDescriptor& test, RunTally& tally) {
         while (true) {
             try {
-                // The thread shares ownership of what it needs, so that it may outlive the run.
-                std::thread thread([tests = tests_, number = next_thread_number_, execution = settings_.execution,
+                // The thread shares ownership of the queue, so that it may outlive the run.
+                std::thread thread([&test, number = next_thread_number_, execution = settings_.execution,
                                     completions = completions_, index] {
-                    const TestDescriptor& test = (*tests)[index];
                     platform::name_current_thread(test.name);
                     completions->push(Completion{index, execute_test(test, number, execution)});
                 });
@@ -111,7 +108,7 @@ private:
     }
 
     void report(std::size_t index, TestResult result, RunTally& tally) {
-        const TestDescriptor& test = (*tests_)[index];
+        const TestDescriptor& test = *tests_[index];
         writer_.test_result(test, result);
         const bool failed = result.kind == ResultKind::failed || result.kind == ResultKind::failed_time_limit;
         tally.record(test.name, std::move(result));
@@ -135,12 +132,11 @@ private:
         for (RunningThread& running : running_) {
             if (running.reported_long || now < running.started + settings_.running_long_after) continue;
             running.reported_long = true;
-            writer_.test_running_long((*tests_)[running.index]);
+            writer_.test_running_long(*tests_[running.index]);
         }
     }
 
-    // One copy for the run, which abandoned tests keep alive.
-    std::shared_ptr<const std::vector<TestDescriptor>> tests_;
+    const std::vector<const TestDescriptor*>& tests_;
     const RunSettings& settings_;
     ReportWriter& writer_;
     std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
@@ -152,14 +148,15 @@ private:
 
 }  // namespace
 
-bool run_tests(std::vector<TestDescriptor> tests, std::size_t filtered_out, const RunSettings& settings,
+bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out, const RunSettings& settings,
                ReportWriter& writer) {
     RunTally tally;
     tally.total = tests.size();
     tally.filtered_out = filtered_out;
+    tally.keep_successes = settings.show_output;
     const auto start = Clock::now();
     writer.run_start(tests.size(), settings.shuffle_seed);
-    Run(std::move(tests), settings, writer).execute(tally);
+    Run(tests, settings, writer).execute(tally);
     tally.run_time = Clock::now() - start;
     return writer.run_finish(tally);
 }

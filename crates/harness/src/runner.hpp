@@ -21,6 +21,8 @@ struct RunSettings {
     // When off, every test is reported as ignored and none runs.
     bool run_tests = true;
     bool fail_fast = false;
+    // Whether the summary shows passing tests' output, and so needs them kept.
+    bool show_output = false;
     std::chrono::nanoseconds running_long_after = harness::running_long_after;
     // Shown at run start when the order was shuffled.
     std::optional<std::uint64_t> shuffle_seed;
@@ -31,8 +33,8 @@ struct RunSettings {
 // after it, and raises the run's events on `writer` from the calling thread.
 // Returns whether the run succeeded. With fail fast, tests still running after
 // the first failure is reported are abandoned: the caller must then end the
-// process rather than return from main.
-bool run_tests(std::vector<TestDescriptor> tests, std::size_t filtered_out, const RunSettings& settings,
+// process rather than return from main, while the descriptors still exist.
+bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out, const RunSettings& settings,
                ReportWriter& writer);
 
 }  // namespace harness

@@ -24,12 +24,16 @@ bool kept_by(const TestDescriptor& test, const RunOptions& options) {
 
 Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options) {
     Selection selection;
-    // Growing the copies step by step would hold two of them at the peak.
     selection.kept.reserve(table.size());
     for (const TestDescriptor& test : table) {
         if (!kept_by(test, options)) continue;
-        TestDescriptor& kept = selection.kept.emplace_back(test);
-        if (options.run_ignored != RunIgnored::no) kept.ignore = false;
+        if (test.ignore && options.run_ignored != RunIgnored::no) {
+            TestDescriptor& run = selection.run_ignored.emplace_back(test);
+            run.ignore = false;
+            selection.kept.push_back(&run);
+        } else {
+            selection.kept.push_back(&test);
+        }
     }
     selection.filtered_out = table.size() - selection.kept.size();
     return selection;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -10,8 +11,14 @@
 namespace harness {
 
 struct Selection {
-    // Owned copies, in table order.
-    std::vector<TestDescriptor> kept;
+    // In table order. They point into the table, which outlives the run,
+    // except for ignored tests that the options run: those point into
+    // `run_ignored`. No descriptor is copied otherwise, so that a large table
+    // is not held twice.
+    std::vector<const TestDescriptor*> kept;
+    // Copies with `ignore` cleared; a deque keeps their addresses when it
+    // grows or the selection moves.
+    std::deque<TestDescriptor> run_ignored;
     // Dropped by the filters, the skip texts, the should-panic exclusion and
     // the only-ignored mode.
     std::size_t filtered_out = 0;

@@ -10,14 +10,14 @@ namespace {
 constexpr std::uint64_t fnv_offset = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t fnv_prime = 0x100000001b3ULL;
 
-std::uint64_t names_hash(const std::vector<TestDescriptor>& tests) {
+std::uint64_t names_hash(const std::vector<const TestDescriptor*>& tests) {
     std::uint64_t hash = fnv_offset;
     const auto add = [&hash](unsigned char byte) {
         hash ^= byte;
         hash *= fnv_prime;
     };
-    for (const TestDescriptor& test : tests) {
-        for (const char c : test.name) add(static_cast<unsigned char>(c));
+    for (const TestDescriptor* test : tests) {
+        for (const char c : test->name) add(static_cast<unsigned char>(c));
         add(0);
     }
     return hash;
@@ -50,7 +50,7 @@ private:
 
 }  // namespace
 
-void shuffle_tests(std::vector<TestDescriptor>& tests, std::uint64_t seed) {
+void shuffle_tests(std::vector<const TestDescriptor*>& tests, std::uint64_t seed) {
     SplitMix64 generator(SplitMix64(seed ^ names_hash(tests)).next());
     for (std::size_t i = tests.size(); i > 1; --i) {
         const auto j = static_cast<std::size_t>(generator.below(i));

@@ -15,7 +15,7 @@ namespace harness {
 // hashed with 64-bit FNV-1a; the hash and the seed, mixed by SplitMix64, start
 // a SplitMix64 stream, and a Fisher-Yates shuffle from the last position down
 // draws each index below n by rejection, without bias.
-void shuffle_tests(std::vector<TestDescriptor>& tests, std::uint64_t seed);
+void shuffle_tests(std::vector<const TestDescriptor*>& tests, std::uint64_t seed);
 
 // The seed of a run that shuffles without one: the wall clock's nanoseconds
 // since the Unix epoch, truncated to 64 bits.

@@ -71,8 +71,10 @@ struct RecordedRun {
 RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_out = 0,
         harness::RunSettings settings = {}) {
     RecordedRun outcome{false, {}};
+    std::vector<const TestDescriptor*> kept;
+    for (const TestDescriptor& test : tests) kept.push_back(&test);
     const harness::StreamRedirection redirection;
-    outcome.succeeded = harness::run_tests(tests, filtered_out, settings, outcome.writer);
+    outcome.succeeded = harness::run_tests(kept, filtered_out, settings, outcome.writer);
     return outcome;
 }
 
@@ -204,9 +206,10 @@ TEST(RunTests, CapturesWhatEachTestWritesToTheStandardStreams) {
 TEST(RunTests, TallyCountsResultsAndKeepsOutputsInCompletionOrder) {
     TestDescriptor ignored = test("ignored", passes);
     ignored.ignore = true;
-    const RecordedRun result = run({test("writes_output", writes_output), test("returns_failure", returns_failure),
-                                    ignored, test("passes", passes), test("throws_int", throws_int)},
-                                   2);
+    const std::vector<TestDescriptor> tests{test("writes_output", writes_output),
+                                            test("returns_failure", returns_failure), ignored, test("passes", passes),
+                                            test("throws_int", throws_int)};
+    const RecordedRun result = run(tests, 2, {.show_output = true});
     ASSERT_TRUE(result.writer.tally.has_value());
     const harness::RunTally& tally = *result.writer.tally;
     EXPECT_EQ(tally.total, 5U);
@@ -228,6 +231,13 @@ TEST(RunTests, TallyCountsResultsAndKeepsOutputsInCompletionOrder) {
     EXPECT_EQ(tally.failures[1].name, "throws_int");
     EXPECT_TRUE(tally.time_failures.empty());
     EXPECT_FALSE(result.succeeded);
+
+    // Unless their output is shown, passing tests leave only their count.
+    const RecordedRun unshown = run(tests, 2);
+    ASSERT_TRUE(unshown.writer.tally.has_value());
+    EXPECT_EQ(unshown.writer.tally->passed, 2U);
+    EXPECT_TRUE(unshown.writer.tally->successes.empty());
+    EXPECT_EQ(unshown.writer.tally->failures.size(), 2U);
 }
 
 TEST(RunTests, SucceedsWhenNoTestFails) {

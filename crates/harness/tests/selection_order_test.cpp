@@ -12,22 +12,15 @@ namespace {
 
 using harness::TestDescriptor;
 
-std::vector<TestDescriptor> named(const std::vector<std::string>& names) {
-    std::vector<TestDescriptor> tests;
-    for (const std::string& name : names) tests.push_back(TestDescriptor{.name = name});
-    return tests;
-}
-
-std::vector<std::string> names_of(const std::vector<TestDescriptor>& tests) {
-    std::vector<std::string> names;
-    for (const TestDescriptor& test : tests) names.push_back(test.name);
-    return names;
-}
-
 std::vector<std::string> shuffled(const std::vector<std::string>& names, std::uint64_t seed) {
-    std::vector<TestDescriptor> tests = named(names);
+    std::vector<TestDescriptor> table;
+    for (const std::string& name : names) table.push_back(TestDescriptor{.name = name});
+    std::vector<const TestDescriptor*> tests;
+    for (const TestDescriptor& test : table) tests.push_back(&test);
     harness::shuffle_tests(tests, seed);
-    return names_of(tests);
+    std::vector<std::string> order;
+    for (const TestDescriptor* test : tests) order.push_back(test->name);
+    return order;
 }
 
 const std::vector<std::string> ten{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
