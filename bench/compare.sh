@@ -140,7 +140,10 @@ load_before=$(cut -d ' ' -f 1 /proc/loadavg)
 echo "Timing: $method; $processors processors; burn tests calibrated to $BENCH_BURN_ITERATIONS iterations (5 ms)"
 
 echo "(a) the three sync tests ..."
-measure 20 ours_sync "$ours_sync" gtest_sync "$workloads/gtest_shopify_sync"
+# Selecting no test leaves start-up, selection and the report: what the
+# process costs besides the tests' threads.
+measure 20 ours_sync "$ours_sync" gtest_sync "$workloads/gtest_shopify_sync" \
+    ours_sync_none "$ours_sync --exact no_such_test" gtest_sync_none "$workloads/gtest_shopify_sync --gtest_filter=no_such_test"
 echo "(b) $BENCH_TESTS trivial tests ..."
 measure 1 ours_trivial "$workloads/harness_trivial" ours_trivial_1 "$workloads/harness_trivial --test-threads 1" \
     gtest_trivial "$workloads/gtest_trivial" floor "$workloads/thread_floor"
@@ -167,6 +170,7 @@ burn_bound=$(awk -v p="$processors" 'BEGIN { print 1 / (0.7 * p) }')
 echo
 printf '%-50s %10s %10s %-4s %7s  %-9s %s\n' measure ours baseline unit ratio goal verdict
 row "(a) shopify_sync_tests vs GoogleTest" "${seconds[ours_sync]}" "${seconds[gtest_sync]}" ms 1000 1.0
+row "(a) the same, selecting no test" "${seconds[ours_sync_none]}" "${seconds[gtest_sync_none]}" ms 1000 none
 row "(b) per test, default threads vs thread floor" "${seconds[ours_trivial]}" "${seconds[floor]}" us "$us_per_test" 1.1
 row "(b) per test, --test-threads 1 vs thread floor" "${seconds[ours_trivial_1]}" "${seconds[floor]}" us "$us_per_test" 1.1
 row "(b) per test, default threads vs GoogleTest" "${seconds[ours_trivial]}" "${seconds[gtest_trivial]}" us "$us_per_test" none
