@@ -15,7 +15,7 @@ using namespace service::shopify_sync;
 
 std::string order_id(std::size_t number) {
     char text[32];
-    std::snprintf(text, sizeof text, "o%08zu", number);
+    (void)std::snprintf(text, sizeof text, "o%08zu", number);
     return text;
 }
 

@@ -6,7 +6,7 @@
 // A property that does not hold is a finding in every build type, not only
 // where assertions are compiled in; the message names the property.
 [[noreturn]] inline void fuzz_property_failed(const char* property, const char* file, int line) {
-    std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, property);
+    (void)std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, property);
     std::abort();
 }
 

@@ -1,6 +1,7 @@
 // The linker's username key: the input less white space at both ends, with
 // ASCII capitals folded, and nothing else changed.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,10 +36,7 @@ std::size_t white_space_at_start(std::string_view text) {
 }
 
 bool ends_in_white_space(std::string_view text) {
-    for (const std::string& encoding : white_space) {
-        if (text.ends_with(encoding)) return true;
-    }
-    return false;
+    return std::ranges::any_of(white_space, [text](const std::string& encoding) { return text.ends_with(encoding); });
 }
 
 bool all_white_space(std::string_view text) {
@@ -55,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string key = service::shopify_sync::normalized_username(input);
 
     FUZZ_CHECK(key.size() <= input.size());
-    for (const char c : key) FUZZ_CHECK(!(c >= 'A' && c <= 'Z'));
+    for (const char c : key) FUZZ_CHECK(c < 'A' || c > 'Z');
     FUZZ_CHECK(white_space_at_start(key) == 0 && !ends_in_white_space(key));
     FUZZ_CHECK(service::shopify_sync::normalized_username(key) == key);
 

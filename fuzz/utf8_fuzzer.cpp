@@ -39,7 +39,7 @@ bool begins_well_formed(std::string_view bytes) {
     const auto missing = static_cast<std::uint32_t>(6 * (length - bytes.size()));
     const std::uint32_t low = std::max(bits << missing, smallest[length]);
     const std::uint32_t high = std::min(bits << missing | ((1U << missing) - 1), std::uint32_t{0x10FFFF});
-    return low <= high && !(low >= 0xD800 && high <= 0xDFFF);
+    return low <= high && (low < 0xD800 || high > 0xDFFF);
 }
 
 bool well_formed_sequence(std::string_view bytes) {

@@ -21,7 +21,7 @@ inline std::size_t count_from(const char* variable, std::size_t fallback) {
 // Short enough for the 15 bytes that a thread's name keeps.
 inline std::string numbered(const char* prefix, std::size_t number) {
     char text[32];
-    std::snprintf(text, sizeof text, "%s%05zu", prefix, number);
+    (void)std::snprintf(text, sizeof text, "%s%05zu", prefix, number);
     return text;
 }
 

@@ -39,7 +39,9 @@ run(SUCCEEDS output "${CMAKE_COMMAND}" --install "${MAIN_BUILD_DIR}" --prefix "$
 
 set(configure "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${build}" -G "${GENERATOR}"
     "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-    "-DCMAKE_PREFIX_PATH=${prefix}" "-DCONSUMER_BROKEN_LISTINGS=${BROKEN_LISTINGS}")
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DCONSUMER_BROKEN_LISTINGS=${BROKEN_LISTINGS}"
+    # For the static analysis, which reads every source file's compile command.
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 if(TOOLCHAIN_FILE)
     # A toolchain that searches only its target's root still searches the staging prefix.
     list(APPEND configure "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}" "-DCMAKE_STAGING_PREFIX=${prefix}")

@@ -1,5 +1,6 @@
 #include "call_arguments.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace harness {
@@ -95,9 +96,8 @@ private:
         pending_space_ = false;
         const bool exponent_sign = (c == '+' || c == '-') && in_number_ &&
                                    (previous == 'e' || previous == 'E' || previous == 'p' || previous == 'P');
-        if (is_digit(c) && !is_identifier_char(previous) && previous != '.') {
-            in_number_ = true;
-        } else if (c == '.' && is_digit(peek(1)) && !is_identifier_char(previous)) {
+        const bool starts_number = (is_digit(c) && previous != '.') || (c == '.' && is_digit(peek(1)));
+        if (starts_number && !is_identifier_char(previous)) {
             in_number_ = true;
         } else if (!is_identifier_char(c) && c != '.' && c != '\'' && !exponent_sign) {
             in_number_ = false;
@@ -108,12 +108,11 @@ private:
     // The identifier just emitted before a quote decides whether it is raw.
     bool raw_prefix() const {
         static constexpr std::array<std::string_view, 5> prefixes{"R", "u8R", "uR", "UR", "LR"};
-        for (const std::string_view prefix : prefixes) {
-            if (!text_.ends_with(prefix)) continue;
+        return std::ranges::any_of(prefixes, [this](std::string_view prefix) {
+            if (!text_.ends_with(prefix)) return false;
             const std::size_t start = text_.size() - prefix.size();
-            if (start == 0 || !is_identifier_char(text_[start - 1])) return true;
-        }
-        return false;
+            return start == 0 || !is_identifier_char(text_[start - 1]);
+        });
     }
 
     // Copies a string or character literal as written; false if unterminated.

@@ -18,16 +18,16 @@ public:
         bool only_filters = false;
         for (next_ = 1; next_ < arguments_.size();) {
             const std::string& argument = arguments_[next_++];
-            if (only_filters) {
+            // A lone "-" is a filter, like every argument after "--".
+            const bool is_option = !only_filters && argument.starts_with('-') && argument.size() > 1;
+            if (!is_option) {
                 given_.filters.push_back(argument);
             } else if (argument == "--") {
                 only_filters = true;
             } else if (argument.starts_with("--")) {
                 if (!read_long(std::string_view(argument).substr(2))) return std::move(error_);
-            } else if (argument.starts_with('-') && argument.size() > 1) {
-                if (!read_shorts(std::string_view(argument).substr(1))) return std::move(error_);
             } else {
-                given_.filters.push_back(argument);
+                if (!read_shorts(std::string_view(argument).substr(1))) return std::move(error_);
             }
         }
         return std::move(given_);

@@ -67,14 +67,14 @@ const OptionDefinition& definition_of(Option option) noexcept { return options[s
 
 std::optional<Option> find_long_option(std::string_view name) noexcept {
     if (name.empty()) return std::nullopt;
-    const auto found = std::ranges::find(options, name, &OptionDefinition::long_name);
+    const auto* const found = std::ranges::find(options, name, &OptionDefinition::long_name);
     if (found == options.end()) return std::nullopt;
     return static_cast<Option>(found - options.begin());
 }
 
 std::optional<Option> find_short_option(char name) noexcept {
     if (name == '\0') return std::nullopt;
-    const auto found = std::ranges::find(options, name, &OptionDefinition::short_name);
+    const auto* const found = std::ranges::find(options, name, &OptionDefinition::short_name);
     if (found == options.end()) return std::nullopt;
     return static_cast<Option>(found - options.begin());
 }

@@ -20,7 +20,7 @@ struct ConsoleReportOptions {
 // One line per test.
 class PrettyReport final : public ReportWriter {
 public:
-    PrettyReport(ReportStream& stream, ConsoleReportOptions options) : stream_(stream), options_(std::move(options)) {}
+    PrettyReport(ReportStream& stream, ConsoleReportOptions options) : stream_(stream), options_(options) {}
 
     void run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     void test_start(const TestDescriptor& test) override;

@@ -44,7 +44,7 @@ ColorMode choose_color_mode(ColorChoice choice, bool output_captured) noexcept {
 void ReportStream::write(std::string_view bytes) {
     // What tests wrote through C stdio, which is not captured, comes out
     // before the report goes on rather than at some later point, or never.
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     throw_on(platform::write_stream(platform::Stream::output, bytes));
 }
 

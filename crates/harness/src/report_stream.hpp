@@ -39,8 +39,9 @@ class ReportStream {
 public:
     explicit ReportStream(ColorMode colors = ColorMode::none) noexcept : colors_(colors) {}
 
-    // Both throw ReportWriteError when the text cannot be written.
-    void write(std::string_view bytes);
+    // Both throw ReportWriteError when the text cannot be written. Plain
+    // bytes need no colour mode.
+    static void write(std::string_view bytes);
     void write(const ReportText& text);
 
 private:

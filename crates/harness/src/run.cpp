@@ -47,12 +47,12 @@ std::size_t threads_or_exit(const RunOptions& options) {
 
 std::unique_ptr<ReportWriter> report_for(OutputFormat format, ReportStream& stream, ConsoleReportOptions options) {
     switch (format) {
-        case OutputFormat::terse: return std::make_unique<TerseReport>(stream, std::move(options));
+        case OutputFormat::terse: return std::make_unique<TerseReport>(stream, options);
         case OutputFormat::json: return std::make_unique<JsonReport>(stream, options.show_output);
         case OutputFormat::junit: return std::make_unique<JunitReport>(stream, options.show_output);
         case OutputFormat::pretty: break;
     }
-    return std::make_unique<PrettyReport>(stream, std::move(options));
+    return std::make_unique<PrettyReport>(stream, options);
 }
 
 // Before the first JSON line or the XML declaration, the warning would break
@@ -71,7 +71,7 @@ void warn_of_logfile(OutputFormat format) {
 class Reports {
 public:
     Reports(const RunOptions& options, ReportStream& stream, ConsoleReportOptions console)
-        : report_(report_for(options.format, stream, std::move(console))) {
+        : report_(report_for(options.format, stream, console)) {
         if (options.logfile) {
             log_.emplace(*options.logfile);
             logged_.emplace(*report_, *log_);
@@ -142,7 +142,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
                 .write(help_text(arguments.empty() ? std::string_view{"..."} : std::string_view{arguments.front()}));
             return 0;
         }
-        const RunOptions& options = std::get<RunOptions>(command_line);
+        const auto& options = std::get<RunOptions>(command_line);
         if (options.logfile) warn_of_logfile(options.format);
         Selection selection = select_tests(table, options);
         if (options.list) {

@@ -13,7 +13,7 @@ namespace harness {
 // One character per passing or ignored test, a line of its own per failed one.
 class TerseReport final : public ReportWriter {
 public:
-    TerseReport(ReportStream& stream, ConsoleReportOptions options) : stream_(stream), options_(std::move(options)) {}
+    TerseReport(ReportStream& stream, ConsoleReportOptions options) : stream_(stream), options_(options) {}
 
     void run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     void test_start(const TestDescriptor&) override {}

@@ -186,7 +186,7 @@ std::string standard_output_of(Write write) {
     char buffer[4096];
     std::size_t count = 0;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    std::fclose(file);
+    (void)std::fclose(file);
     return text;
 }
 
@@ -211,7 +211,7 @@ TEST(ReportStream, FailedWriteThrowsWithTheSystemsDescription) {
             error = write_error.description();
         }
     }
-    std::fclose(read_only);
+    (void)std::fclose(read_only);
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->empty());
 }

@@ -7,14 +7,17 @@
 
 const char* const null_device = "/dev/null";
 
+// Tests set variables while no other thread runs.
 void set_variable(const std::string& name, const std::string& utf8_value) {
-    ::setenv(name.c_str(), utf8_value.c_str(), 1);
+    ::setenv(name.c_str(), utf8_value.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
 }
 
-void set_invalid_text_variable(const std::string& name) { ::setenv(name.c_str(), "ok\xFF", 1); }
+void set_invalid_text_variable(const std::string& name) {
+    ::setenv(name.c_str(), "ok\xFF", 1);  // NOLINT(concurrency-mt-unsafe)
+}
 
 StandardOutputRedirect::StandardOutputRedirect(std::FILE* target) : saved_(::dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     ::dup2(::fileno(target), STDOUT_FILENO);
 }
 

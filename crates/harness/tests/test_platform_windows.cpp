@@ -29,12 +29,14 @@ void set_invalid_text_variable(const std::string& name) {
 
 StandardOutputRedirect::StandardOutputRedirect(std::FILE* target)
     : saved_(reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_OUTPUT_HANDLE))) {
-    std::fflush(stdout);
-    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(target))));
+    (void)std::fflush(stdout);
+    // The C runtime and the saved handle keep handles as integers.
+    ::SetStdHandle(STD_OUTPUT_HANDLE,
+                   reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(target))));  // NOLINT(performance-no-int-to-ptr)
 }
 
 StandardOutputRedirect::~StandardOutputRedirect() {
-    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(saved_));
+    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(saved_));  // NOLINT(performance-no-int-to-ptr)
 }
 
 std::string current_thread_name() {

@@ -5,7 +5,7 @@
 // Answers a test listing as a harness executable never should.
 int main() {
 #if defined(LISTING_fails)
-    std::fputs("cannot list\n", stderr);
+    (void)std::fputs("cannot list\n", stderr);
     return 3;
 #elif defined(LISTING_hangs)
     std::this_thread::sleep_for(std::chrono::seconds(30));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "platform/platform.hpp"
 
@@ -31,7 +32,7 @@ void save_arguments(int argc, char** argv, char**) {
 [[gnu::used, gnu::section(".init_array")]] void (*const argument_saver)(int, char**, char**) = &save_arguments;
 
 std::string describe_errno(int error) {
-    return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
+    return std::generic_category().message(error) + " (os error " + std::to_string(error) + ")";
 }
 
 std::optional<std::string> write_all(int descriptor, std::string_view bytes) {
@@ -62,7 +63,7 @@ std::string describe_frame(const char* symbol) {
 
 }  // namespace
 
-void prepare_process() noexcept { std::signal(SIGPIPE, SIG_IGN); }
+void prepare_process() noexcept { (void)std::signal(SIGPIPE, SIG_IGN); }
 
 std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
     return write_all(descriptor_of(stream), bytes);
@@ -133,7 +134,7 @@ std::vector<std::string> stack_backtrace() {
 
 void exit_process(int status) noexcept {
     // Without this, what went through C stdio would be lost.
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     std::_Exit(status);
 }
 

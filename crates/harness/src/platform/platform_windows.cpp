@@ -113,10 +113,12 @@ std::variant<FileHandle, std::string> create_file(const std::string& utf8_path) 
 }
 
 std::optional<std::string> write_file(FileHandle file, std::string_view bytes) {
-    return write_all(reinterpret_cast<HANDLE>(file.value), bytes);
+    return write_all(reinterpret_cast<HANDLE>(file.value), bytes);  // NOLINT(performance-no-int-to-ptr): a handle kept as an integer
 }
 
-void close_file(FileHandle file) noexcept { ::CloseHandle(reinterpret_cast<HANDLE>(file.value)); }
+void close_file(FileHandle file) noexcept {
+    ::CloseHandle(reinterpret_cast<HANDLE>(file.value));  // NOLINT(performance-no-int-to-ptr): a handle kept as an integer
+}
 
 std::vector<std::string> process_arguments() {
     int count = 0;
@@ -189,7 +191,7 @@ std::vector<std::string> stack_backtrace() {
             described.emplace_back(symbol->Name, symbol->NameLen);
         } else {
             char text[32];
-            std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(address));
+            (void)std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(address));
             described.emplace_back(text);
         }
     }
@@ -198,7 +200,7 @@ std::vector<std::string> stack_backtrace() {
 
 void exit_process(int status) noexcept {
     // Without this, what went through C stdio would be lost.
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     ::ExitProcess(static_cast<UINT>(status));
 }
 

@@ -12,12 +12,13 @@ namespace {
 
 // Lines rich in what the formats must escape or split.
 void prints_large_output() {
-    const char* mebibytes = std::getenv("LOAD_OUTPUT_MIB");
+    const char* mebibytes = std::getenv("LOAD_OUTPUT_MIB");  // NOLINT(concurrency-mt-unsafe): nothing sets variables
     const long count = mebibytes != nullptr ? std::strtol(mebibytes, nullptr, 10) : 100;
     const std::string line = "line with \"quotes\", ]]> and <? markers\tand a tab\n";
     std::string block;
-    while (block.size() < 1024 * 1024) block += line;
-    block.resize(1024 * 1024);
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    while (block.size() < mebibyte) block += line;
+    block.resize(mebibyte);
     for (long i = 0; i < count; ++i) std::cout << block;
     CHECK_EQ(count, 0);
 }

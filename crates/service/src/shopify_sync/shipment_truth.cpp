@@ -42,7 +42,7 @@ OptionalText fulfillment_status_label(std::span<const ShopifyFulfillment> fulfil
 OptionalText tracking_status_label(std::span<const TrackingRecord> tracking) {
     if (tracking.empty()) return none;
     const std::string& status = tracking.back().status;
-    const auto row = std::ranges::find(tracking_labels, status, &StatusLabel::status);
+    const auto* const row = std::ranges::find(tracking_labels, status, &StatusLabel::status);
     return some(std::string(row == tracking_labels.end() ? std::string_view{"Unknown"} : row->label));
 }
 

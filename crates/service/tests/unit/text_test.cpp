@@ -4,6 +4,7 @@
 
 #include <array>
 #include <ostream>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,7 @@ TEST(TrimWhiteSpaceAll, RemovesRunsMixingEveryWhiteSpaceCharacter) {
     std::string run;
     for (const WhiteSpace& ws : white_spaces) run += ws.bytes;
     std::string reversed_run;
-    for (auto it = white_spaces.rbegin(); it != white_spaces.rend(); ++it) reversed_run += it->bytes;
+    for (const WhiteSpace& ws : std::ranges::reverse_view(white_spaces)) reversed_run += ws.bytes;
     EXPECT_EQ(trim_white_space(run + "x" + reversed_run), "x");
     EXPECT_EQ(trim_white_space(reversed_run + "x" + run), "x");
     EXPECT_EQ(trim_white_space(run + reversed_run), "");
