@@ -7,8 +7,7 @@
 
 // A recipient of the benchmarks' workloads: what the linker reads, and every
 // field it does not read absent or empty.
-inline service::shopify_sync::Recipient recipient(std::string user_id, std::string username,
-                                                  std::string recipient_id) {
+inline service::shopify_sync::Recipient recipient(std::string user_id, std::string username, std::string recipient_id) {
     using service::none;
     return service::shopify_sync::Recipient{
         .discord_user_id = std::move(user_id),

@@ -28,19 +28,22 @@ MemoryShipmentSource source_with_orders(std::size_t count) {
     while (span < count) span *= 2;
     for (std::size_t i = 0, number = 0; orders.size() < count; ++i) {
         number = (i * 40503 + 7) % span;
-        if (number < count) orders.push_back(ShopifyOrder{.id = order_id(number), .customer_id = "c1", .extra_values = {}});
+        if (number < count)
+            orders.push_back(ShopifyOrder{.id = order_id(number), .customer_id = "c1", .extra_values = {}});
     }
     MemoryShipmentSource source;
     source.orders_by_customer.insert_or_assign("c1", std::move(orders));
     for (std::size_t number = 0; number < count; ++number) {
         const std::string id = order_id(number);
         source.fulfillments_by_order.insert_or_assign(
-            id, std::vector<ShopifyFulfillment>{
-                    {.order_id = id, .status = "fulfilled", .secondary_status = some("in_transit"), .extra_values = {}},
-                    {.order_id = id, .status = "in_transit", .secondary_status = some("in_transit"), .extra_values = {}},
-                });
+            id,
+            std::vector<ShopifyFulfillment>{
+                {.order_id = id, .status = "fulfilled", .secondary_status = some("in_transit"), .extra_values = {}},
+                {.order_id = id, .status = "in_transit", .secondary_status = some("in_transit"), .extra_values = {}},
+            });
         source.tracking_by_order.insert_or_assign(
-            id, std::vector<TrackingRecord>{{.order_id = id, .status = "label_created"}, {.order_id = id, .status = "delivered"}});
+            id, std::vector<TrackingRecord>{{.order_id = id, .status = "label_created"},
+                                            {.order_id = id, .status = "delivered"}});
     }
     return source;
 }

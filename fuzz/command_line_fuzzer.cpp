@@ -23,10 +23,9 @@ namespace {
 
 namespace variable = harness::variable;
 
-constexpr std::array<std::string_view, 7> variables{variable::bootstrap, variable::shuffle,
-                                                    variable::shuffle_seed, variable::no_capture,
-                                                    variable::time_unit, variable::time_integration,
-                                                    variable::time_doc};
+constexpr std::array<std::string_view, 7> variables{
+    variable::bootstrap, variable::shuffle,          variable::shuffle_seed, variable::no_capture,
+    variable::time_unit, variable::time_integration, variable::time_doc};
 
 struct Invocation {
     std::array<std::optional<std::string>, variables.size()> values;
@@ -69,7 +68,8 @@ void check_options(const harness::RunOptions& options, const Invocation& invocat
     // Lenient on purpose (a value or a filter may look like this too): the
     // check only needs what every real "-Z" has.
     const bool z_given = std::ranges::any_of(arguments, [](const std::string& argument) {
-        return argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && argument.find('Z') != std::string::npos;
+        return argument.size() > 1 && argument[0] == '-' && argument[1] != '-' &&
+               argument.find('Z') != std::string::npos;
     });
     const bool unstable_possible = z_given && invocation.value(variable::bootstrap).has_value();
     const bool needs_unstable = options.format == harness::OutputFormat::json ||
@@ -88,7 +88,8 @@ void check_options(const harness::RunOptions& options, const Invocation& invocat
     }
     const std::optional<std::string>& no_capture = invocation.value(variable::no_capture);
     FUZZ_CHECK(!(no_capture && *no_capture != "0") || options.no_capture);
-    for (const std::string& filter : options.filters) FUZZ_CHECK(std::ranges::find(arguments, filter) != arguments.end());
+    for (const std::string& filter : options.filters)
+        FUZZ_CHECK(std::ranges::find(arguments, filter) != arguments.end());
 }
 
 }  // namespace
@@ -100,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return invocation.value(name);
     };
     // An exception that escapes ends the process through noexcept.
-    const harness::CommandLine parsed = [&]() noexcept { return harness::parse_command_line(invocation.arguments, lookup); }();
+    const harness::CommandLine parsed = [&]() noexcept {
+        return harness::parse_command_line(invocation.arguments, lookup);
+    }();
 
     if (const auto* error = std::get_if<harness::CommandLineError>(&parsed)) {
         FUZZ_CHECK(!error->message.empty());

@@ -79,7 +79,7 @@ std::optional<std::string> wrapped_character_data(std::string_view wrapped) {
 // turn into a space.
 std::optional<std::string> attribute_value(std::string_view escaped) {
     static constexpr std::pair<std::string_view, char> references[] = {
-        {"&amp;", '&'}, {"&lt;", '<'},   {"&gt;", '>'},    {"&quot;", '"'},
+        {"&amp;", '&'},   {"&lt;", '<'},  {"&gt;", '>'},   {"&quot;", '"'},
         {"&apos;", '\''}, {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'},
     };
     std::string value;

@@ -31,16 +31,19 @@ TEST(ShopifySync, linker_matches_by_discord_username) {
 TEST(ShopifySync, normalize_shipment_truth_from_fulfillment_and_tracking) {
     RecordsByKey<ShopifyOrder> orders_by_customer;
     orders_by_customer.insert_or_assign("c1", std::vector<ShopifyOrder>{
-        ShopifyOrder{.id = "o1", .customer_id = "c1", .extra_values = {}},
-    });
+                                                  ShopifyOrder{.id = "o1", .customer_id = "c1", .extra_values = {}},
+                                              });
     RecordsByKey<ShopifyFulfillment> fulfillments_by_order;
-    fulfillments_by_order.insert_or_assign("o1", std::vector<ShopifyFulfillment>{
-        ShopifyFulfillment{.order_id = "o1", .status = "in_transit", .secondary_status = some("in_transit"), .extra_values = {}},
-    });
+    fulfillments_by_order.insert_or_assign(
+        "o1",
+        std::vector<ShopifyFulfillment>{
+            ShopifyFulfillment{
+                .order_id = "o1", .status = "in_transit", .secondary_status = some("in_transit"), .extra_values = {}},
+        });
     RecordsByKey<TrackingRecord> tracking_by_order;
     tracking_by_order.insert_or_assign("o1", std::vector<TrackingRecord>{
-        TrackingRecord{.order_id = "o1", .status = "delivered"},
-    });
+                                                 TrackingRecord{.order_id = "o1", .status = "delivered"},
+                                             });
     const MemoryShipmentSource source{
         std::move(orders_by_customer),
         std::move(fulfillments_by_order),

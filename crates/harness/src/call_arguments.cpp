@@ -13,9 +13,7 @@ bool is_identifier_char(char c) noexcept {
 
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-bool is_space(char c) noexcept {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::optional<std::size_t> offset_of(std::string_view source, std::size_t line, std::size_t column) {
     if (line == 0 || column == 0) return std::nullopt;

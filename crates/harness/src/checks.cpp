@@ -1,7 +1,7 @@
 #include "harness/checks.hpp"
 
-#include "check_failure.hpp"
 #include "call_arguments.hpp"
+#include "check_failure.hpp"
 #include "failure_report.hpp"
 #include "harness/embedded_source.hpp"
 #include "harness/test_descriptor.hpp"

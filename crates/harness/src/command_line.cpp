@@ -59,8 +59,9 @@ private:
     Failure read_unstable_switch() {
         if (!given_.has(Option::unstable)) return std::nullopt;
         if (!variable_(variable::bootstrap)) {
-            return error("the option `Z` is only accepted on the development toolchain; set HARNESS_BOOTSTRAP in "
-                         "the environment to allow it");
+            return error(
+                "the option `Z` is only accepted on the development toolchain; set HARNESS_BOOTSTRAP in "
+                "the environment to allow it");
         }
         if (given_.value(Option::unstable) != "unstable-options") return error("Unrecognized option to `Z`");
         unstable_ = true;

@@ -95,8 +95,8 @@ void JsonReport::test_listed(const TestDescriptor& test) {
     append_text(line, test.ignore_message.value_or(""));
     line += ", \"source_path\": ";
     append_text(line, test.source_file);
-    line += ", \"start_line\": " + std::to_string(test.start_line) + ", \"start_col\": " +
-            std::to_string(test.start_col) + ", \"end_line\": " + std::to_string(test.end_line) +
+    line += ", \"start_line\": " + std::to_string(test.start_line) +
+            ", \"start_col\": " + std::to_string(test.start_col) + ", \"end_line\": " + std::to_string(test.end_line) +
             ", \"end_col\": " + std::to_string(test.end_col) + " }\n";
     stream_.write(line);
     ++listed_;
@@ -106,8 +106,8 @@ void JsonReport::test_listed(const TestDescriptor& test) {
 void JsonReport::listing_finish() {
     // Nothing here is a benchmark.
     stream_.write("{ \"type\": \"suite\", \"event\": \"completed\", \"tests\": " + std::to_string(listed_) +
-                  ", \"benchmarks\": 0, \"total\": " + std::to_string(listed_) + ", \"ignored\": " +
-                  std::to_string(listed_ignored_) + " }\n");
+                  ", \"benchmarks\": 0, \"total\": " + std::to_string(listed_) +
+                  ", \"ignored\": " + std::to_string(listed_ignored_) + " }\n");
 }
 
 }  // namespace harness

@@ -14,7 +14,8 @@ namespace harness {
 // at run finish. A listing is the pretty one.
 class JunitReport final : public ReportWriter {
 public:
-    JunitReport(ReportStream& stream, bool show_output) : stream_(stream), show_output_(show_output), listing_(stream, {}) {}
+    JunitReport(ReportStream& stream, bool show_output)
+        : stream_(stream), show_output_(show_output), listing_(stream, {}) {}
 
     void run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     void test_start(const TestDescriptor&) override {}

@@ -39,8 +39,8 @@ enum class Option : std::size_t {
 inline constexpr std::size_t option_count = static_cast<std::size_t>(Option::nocapture) + 1;
 
 struct OptionDefinition {
-    std::string_view long_name;  // empty for a short-only option
-    char short_name;             // '\0' for a long-only option
+    std::string_view long_name;   // empty for a short-only option
+    char short_name;              // '\0' for a long-only option
     std::string_view value_name;  // empty for a flag
     std::string_view help;
     bool repeatable = false;

@@ -71,8 +71,8 @@ void ReportStream::write(const ReportText& text) {
     }
     for (const ReportText::Span& span : text.spans()) {
         write(all.substr(written, span.begin - written));
-        throw_on(platform::write_console_colored(platform::Stream::output, all.substr(span.begin, span.end - span.begin),
-                                                 console_color(span.color)));
+        throw_on(platform::write_console_colored(
+            platform::Stream::output, all.substr(span.begin, span.end - span.begin), console_color(span.color)));
         written = span.end;
     }
     write(all.substr(written));

@@ -112,9 +112,9 @@ void run_selected(const RunOptions& options, Selection& selection) {
         shuffle_tests(selection.kept, *settings.shuffle_seed);
     }
     ReportStream stream(choose_color_mode(options.color, !options.no_capture));
-    Reports reports(options, stream,
-                    {.names_at_start = settings.threads == 1, .show_output = options.show_output,
-                     .time = options.time_options});
+    Reports reports(
+        options, stream,
+        {.names_at_start = settings.threads == 1, .show_output = options.show_output, .time = options.time_options});
     const StreamRedirection redirection;
     bool succeeded = false;
     try {

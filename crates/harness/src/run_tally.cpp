@@ -21,9 +21,7 @@ void RunTally::record(std::string_view name, TestResult&& result) {
             ++failed;
             keep(time_failures);
             break;
-        case ResultKind::ignored:
-            ++ignored;
-            break;
+        case ResultKind::ignored: ++ignored; break;
     }
 }
 

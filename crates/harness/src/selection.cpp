@@ -8,9 +8,8 @@ namespace harness {
 namespace {
 
 bool any_matches(const std::vector<std::string>& texts, const std::string& name, bool exact) {
-    return std::ranges::any_of(texts, [&](const std::string& text) {
-        return exact ? name == text : name.find(text) != std::string::npos;
-    });
+    return std::ranges::any_of(
+        texts, [&](const std::string& text) { return exact ? name == text : name.find(text) != std::string::npos; });
 }
 
 bool kept_by(const TestDescriptor& test, const RunOptions& options) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
-#include <chrono>
 
 #include "harness/test_descriptor.hpp"
 #include "run_options.hpp"

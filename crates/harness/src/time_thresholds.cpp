@@ -8,8 +8,8 @@
 
 namespace harness {
 
-std::variant<TimeThreshold, EnvironmentStop> read_time_threshold(const VariableLookup& variable,
-                                                                 std::string_view name, TimeThreshold fallback) {
+std::variant<TimeThreshold, EnvironmentStop> read_time_threshold(const VariableLookup& variable, std::string_view name,
+                                                                 TimeThreshold fallback) {
     const std::optional<std::string> value = variable(name);
     if (!value) return fallback;
     const std::size_t comma = value->find(',');
@@ -28,7 +28,8 @@ std::variant<TimeThreshold, EnvironmentStop> read_time_threshold(const VariableL
         }
         parts[i] = std::get<std::uint64_t>(number);
     }
-    if (parts[0] > parts[1]) return EnvironmentStop{"Test execution warn time should be less or equal to the critical time"};
+    if (parts[0] > parts[1])
+        return EnvironmentStop{"Test execution warn time should be less or equal to the critical time"};
     return TimeThreshold{parts[0], parts[1]};
 }
 

@@ -11,7 +11,7 @@ namespace harness {
 // The threshold that `name` gives as "WARN_MS,CRITICAL_MS", or `fallback`
 // when it is absent.
 [[nodiscard]] std::variant<TimeThreshold, EnvironmentStop> read_time_threshold(const VariableLookup& variable,
-                                                                              std::string_view name,
-                                                                              TimeThreshold fallback);
+                                                                               std::string_view name,
+                                                                               TimeThreshold fallback);
 
 }  // namespace harness

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <source_location>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -245,8 +245,8 @@ TEST(Checks, OnlyTheFirstFailedCheckOfTheProcessGetsTheHint) {
         line = __LINE__ + 1;
         CHECK_EQ(1, 2);
     });
-    EXPECT_EQ(later.output, report_at(line, column_of(line, "CHECK_EQ(1"),
-                                      "assertion `left == right` failed\n  left: 1\n right: 2"));
+    EXPECT_EQ(later.output,
+              report_at(line, column_of(line, "CHECK_EQ(1"), "assertion `left == right` failed\n  left: 1\n right: 2"));
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ const std::string z_refused =
     "error: the option `Z` is only accepted on the development toolchain; set HARNESS_BOOTSTRAP in the environment "
     "to allow it";
 
-std::string gated_flag(std::string_view name) { return "error: the \"" + std::string(name) + "\" flag" + toolchain_only; }
+std::string gated_flag(std::string_view name) {
+    return "error: the \"" + std::string(name) + "\" flag" + toolchain_only;
+}
 
 struct ResultCase {
     Words words;
@@ -140,7 +142,11 @@ TEST(CommandLineSyntaxTest, SeparatesOptionsValuesAndFilters) {
         {{"--logfile", "--list"}, {}, {}, "--list", false, OutputFormat::pretty},
         {{"--logfile", "-"}, {}, {}, "-", false, OutputFormat::pretty},
         {{"--skip", "-q", "--skip=b", "mid", "--skip", "--", "--list"},
-         {"mid"}, {"-q", "b", "--"}, std::nullopt, true, OutputFormat::pretty},
+         {"mid"},
+         {"-q", "b", "--"},
+         std::nullopt,
+         true,
+         OutputFormat::pretty},
         {{"--skip", "a", "--skip", "a"}, {}, {"a", "a"}, std::nullopt, false, OutputFormat::pretty},
         {{"-q"}, {}, {}, std::nullopt, false, OutputFormat::terse},
         // The hidden spelling and the shown one are different options.
@@ -253,9 +259,8 @@ TEST(CommandLineSyntaxTest, HelpWinsOverSettingsButNotOverSyntax) {
         arguments.insert(arguments.end(), c.words.begin(), c.words.end());
         const bool expects_options = c.expected == "options";
         Environment environment({});
-        const CommandLine result =
-            expects_options ? harness::parse_command_line(arguments, environment.lookup())
-                            : harness::parse_command_line(arguments, forbidden_lookup());
+        const CommandLine result = expects_options ? harness::parse_command_line(arguments, environment.lookup())
+                                                   : harness::parse_command_line(arguments, forbidden_lookup());
         EXPECT_EQ(describe(result), c.expected);
     }
 }
@@ -310,7 +315,12 @@ TEST(CommandLineSettingsTest, ReadsTheFlags) {
         {{"--show-output"}, RunIgnored::no, true, false, false, true, false},
         {{"-Zunstable-options"}, RunIgnored::no, true, false, false, false, false},
         {{"-Zunstable-options", "--fail-fast", "--force-run-in-process", "--exclude-should-panic"},
-         RunIgnored::no, true, false, false, false, true},
+         RunIgnored::no,
+         true,
+         false,
+         false,
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(words_of(c.words));
@@ -422,7 +432,9 @@ TEST(CommandLineSettingsTest, ReportsEachSettingsError) {
         {{"--ensure-time"}, bootstrap, gated_flag("ensure-time")},
         {{"--shuffle"}, bootstrap, gated_flag("shuffle")},
         {{"--shuffle-seed=1"}, bootstrap, "error: the \"shuffle-seed\" option" + toolchain_only},
-        {{"--include-ignored", "--ignored"}, {}, "error: the options --include-ignored and --ignored are mutually exclusive"},
+        {{"--include-ignored", "--ignored"},
+         {},
+         "error: the options --include-ignored and --ignored are mutually exclusive"},
         {{"--test-threads=0"}, {}, "error: argument for --test-threads must not be 0"},
         {{"--test-threads=+0"}, {}, "error: argument for --test-threads must not be 0"},
         {{"--test-threads", "000"}, {}, "error: argument for --test-threads must not be 0"},
@@ -433,7 +445,8 @@ TEST(CommandLineSettingsTest, ReportsEachSettingsError) {
         {{"--format=json"}, bootstrap, "error: the \"json\" format" + toolchain_only},
         {{"--format", "junit"}, bootstrap, "error: the \"junit\" format" + toolchain_only},
         {{"--format=xml"}, {}, "error: argument for --format must be pretty, terse, json or junit (was xml)"},
-        {{"-Zunstable-options", "--format=JSON"}, bootstrap,
+        {{"-Zunstable-options", "--format=JSON"},
+         bootstrap,
          "error: argument for --format must be pretty, terse, json or junit (was JSON)"},
         {{"--format="}, {}, "error: argument for --format must be pretty, terse, json or junit (was )"},
         {{"-q", "--format=quiet"}, {}, "error: argument for --format must be pretty, terse, json or junit (was quiet)"},
@@ -464,16 +477,23 @@ TEST(CommandLineOrderTest, TheEarlierStepsErrorIsReported) {
          with_bootstrap({{"HARNESS_TIME_DOC", "5"}, {"HARNESS_SHUFFLE_SEED", "x"}}),
          "stop: Duration variable HARNESS_TIME_DOC expected to have 2 numbers separated by comma, but got 5"},
         {{"--shuffle-seed=1", "--shuffle"}, {}, gated_flag("shuffle")},
-        {{"--include-ignored", "--ignored", "--shuffle-seed=1"}, {}, "error: the \"shuffle-seed\" option" + toolchain_only},
-        {{"--include-ignored", "--ignored", "-Zunstable-options", "--shuffle-seed=x"}, bootstrap,
+        {{"--include-ignored", "--ignored", "--shuffle-seed=1"},
+         {},
+         "error: the \"shuffle-seed\" option" + toolchain_only},
+        {{"--include-ignored", "--ignored", "-Zunstable-options", "--shuffle-seed=x"},
+         bootstrap,
          "error: argument for --shuffle-seed must be a number (error: invalid digit found in string)"},
-        {{"--include-ignored", "--ignored", "-Zunstable-options"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", "x"}}),
+        {{"--include-ignored", "--ignored", "-Zunstable-options"},
+         with_bootstrap({{"HARNESS_SHUFFLE_SEED", "x"}}),
          "stop: HARNESS_SHUFFLE_SEED is `x`, should be a number."},
-        {{"--test-threads=0", "--ignored", "--include-ignored"}, {},
+        {{"--test-threads=0", "--ignored", "--include-ignored"},
+         {},
          "error: the options --include-ignored and --ignored are mutually exclusive"},
-        {{"--format=bad", "--ignored", "--include-ignored"}, {},
+        {{"--format=bad", "--ignored", "--include-ignored"},
+         {},
          "error: the options --include-ignored and --ignored are mutually exclusive"},
-        {{"--color=bad", "--test-threads=x"}, {},
+        {{"--color=bad", "--test-threads=x"},
+         {},
          "error: argument for --test-threads must be a number > 0 (error: invalid digit found in string)"},
         {{"--format=json", "--color=bad"}, {}, "error: argument for --color must be auto, always, or never (was bad)"},
         {{"--format=bad", "--color=bad"}, {}, "error: argument for --color must be auto, always, or never (was bad)"},
@@ -554,9 +574,15 @@ TEST(CommandLineEnvironmentTest, ReadsCaptureAndShuffleVariables) {
         {{"-Zunstable-options", "--shuffle"}, with_bootstrap({{"HARNESS_SHUFFLE", "0"}}), false, true, std::nullopt},
         {{"-Zunstable-options"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", "42"}}), false, true, 42},
         {{"-Zunstable-options"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", "+42"}}), false, true, 42},
-        {{"-Zunstable-options"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", "18446744073709551615"}}), false, true,
+        {{"-Zunstable-options"},
+         with_bootstrap({{"HARNESS_SHUFFLE_SEED", "18446744073709551615"}}),
+         false,
+         true,
          18446744073709551615u},
-        {{"-Zunstable-options"}, with_bootstrap({{"HARNESS_SHUFFLE", "0"}, {"HARNESS_SHUFFLE_SEED", "3"}}), false, true,
+        {{"-Zunstable-options"},
+         with_bootstrap({{"HARNESS_SHUFFLE", "0"}, {"HARNESS_SHUFFLE_SEED", "3"}}),
+         false,
+         true,
          3},
         {{"-Zunstable-options", "--shuffle-seed=7"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", "x"}}), false, true, 7},
         // Any text, even an empty one, allows the switch.
@@ -584,14 +610,17 @@ TEST(CommandLineEnvironmentTest, ReadsTimeThresholds) {
         {{"-Zunstable-options"}, {{"HARNESS_TIME_UNIT", "bad"}}, "none"},
         {report, {}, "report unit 50,100 integration 500,1000 doc 500,1000"},
         {{"-Zunstable-options", "--ensure-time"}, {}, "ensure unit 50,100 integration 500,1000 doc 500,1000"},
-        {{"-Zunstable-options", "--ensure-time", "--report-time"}, {},
+        {{"-Zunstable-options", "--ensure-time", "--report-time"},
+         {},
          "ensure unit 50,100 integration 500,1000 doc 500,1000"},
         {report, {{"HARNESS_TIME_UNIT", "10,20"}}, "report unit 10,20 integration 500,1000 doc 500,1000"},
         {report, {{"HARNESS_TIME_INTEGRATION", "+1,+2"}}, "report unit 50,100 integration 1,2 doc 500,1000"},
         {report, {{"HARNESS_TIME_DOC", "7,7"}}, "report unit 50,100 integration 500,1000 doc 7,7"},
-        {report, {{"HARNESS_TIME_UNIT", "0,0"}, {"HARNESS_TIME_INTEGRATION", "007,08"}, {"HARNESS_TIME_DOC", "1,99999"}},
+        {report,
+         {{"HARNESS_TIME_UNIT", "0,0"}, {"HARNESS_TIME_INTEGRATION", "007,08"}, {"HARNESS_TIME_DOC", "1,99999"}},
          "report unit 0,0 integration 7,8 doc 1,99999"},
-        {report, {{"HARNESS_TIME_DOC", "18446744073709551615,18446744073709551615"}},
+        {report,
+         {{"HARNESS_TIME_DOC", "18446744073709551615,18446744073709551615"}},
          "report unit 50,100 integration 500,1000 doc 18446744073709551615,18446744073709551615"},
     };
     for (const Case& c : cases) {
@@ -602,18 +631,24 @@ TEST(CommandLineEnvironmentTest, ReadsTimeThresholds) {
 
 TEST(CommandLineEnvironmentTest, StopsOnABadVariable) {
     const Words report{"-Zunstable-options", "--report-time"};
-    const std::string no_comma = "stop: Duration variable HARNESS_TIME_UNIT expected to have 2 numbers separated by "
-                                 "comma, but got ";
-    const std::string unit_part = "stop: Duration value in variable HARNESS_TIME_UNIT is expected to be a number, but got ";
+    const std::string no_comma =
+        "stop: Duration variable HARNESS_TIME_UNIT expected to have 2 numbers separated by "
+        "comma, but got ";
+    const std::string unit_part =
+        "stop: Duration value in variable HARNESS_TIME_UNIT is expected to be a number, but got ";
     const std::string warn_above = "stop: Test execution warn time should be less or equal to the critical time";
     const ResultCase cases[] = {
-        {{"-Zunstable-options"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", "abc"}}),
+        {{"-Zunstable-options"},
+         with_bootstrap({{"HARNESS_SHUFFLE_SEED", "abc"}}),
          "stop: HARNESS_SHUFFLE_SEED is `abc`, should be a number."},
-        {{"-Zunstable-options"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", ""}}),
+        {{"-Zunstable-options"},
+         with_bootstrap({{"HARNESS_SHUFFLE_SEED", ""}}),
          "stop: HARNESS_SHUFFLE_SEED is ``, should be a number."},
-        {{"-Zunstable-options"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", "-5"}}),
+        {{"-Zunstable-options"},
+         with_bootstrap({{"HARNESS_SHUFFLE_SEED", "-5"}}),
          "stop: HARNESS_SHUFFLE_SEED is `-5`, should be a number."},
-        {{"-Zunstable-options", "--shuffle"}, with_bootstrap({{"HARNESS_SHUFFLE_SEED", "18446744073709551616"}}),
+        {{"-Zunstable-options", "--shuffle"},
+         with_bootstrap({{"HARNESS_SHUFFLE_SEED", "18446744073709551616"}}),
          "stop: HARNESS_SHUFFLE_SEED is `18446744073709551616`, should be a number."},
         {report, with_bootstrap({{"HARNESS_TIME_UNIT", "100"}}), no_comma + "100"},
         {report, with_bootstrap({{"HARNESS_TIME_UNIT", ""}}), no_comma},
@@ -628,7 +663,8 @@ TEST(CommandLineEnvironmentTest, StopsOnABadVariable) {
         {report, with_bootstrap({{"HARNESS_TIME_UNIT", "-1,100"}}), unit_part + "-1"},
         {report, with_bootstrap({{"HARNESS_TIME_UNIT", "18446744073709551616,1"}}), unit_part + "18446744073709551616"},
         {report, with_bootstrap({{"HARNESS_TIME_UNIT", "200,100"}}), warn_above},
-        {{"-Zunstable-options", "--ensure-time"}, with_bootstrap({{"HARNESS_TIME_INTEGRATION", "1001,1000"}}),
+        {{"-Zunstable-options", "--ensure-time"},
+         with_bootstrap({{"HARNESS_TIME_INTEGRATION", "1001,1000"}}),
          warn_above},
         {report, with_bootstrap({{"HARNESS_TIME_DOC", "+"}}),
          "stop: Duration variable HARNESS_TIME_DOC expected to have 2 numbers separated by comma, but got +"},
@@ -719,7 +755,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 struct RowCase {
     std::string_view head;
-    std::string_view text;        // the whole help, or its beginning when `ending` is given
+    std::string_view text;  // the whole help, or its beginning when `ending` is given
     std::string_view ending;
 };
 
@@ -823,7 +859,8 @@ TEST(HelpTextTest, WrapsEachHelpIntoFullLinesOfAtMost54Bytes) {
 
 TEST(HelpTextTest, EndsWithTheExplanationAndANewline) {
     const std::string help = harness::help_text("prog");
-    const std::string last_row_end = "generator with SEED\n\n\nThe FILTER string is tested against the name of all tests";
+    const std::string last_row_end =
+        "generator with SEED\n\n\nThe FILTER string is tested against the name of all tests";
     EXPECT_NE(help.find(last_row_end), std::string::npos);
     EXPECT_NE(help.find("\nTest Attributes:\n"), std::string::npos);
     EXPECT_TRUE(help.ends_with("\n"));

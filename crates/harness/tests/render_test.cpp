@@ -155,13 +155,22 @@ TEST(NextUtf8Unit, TakesTheMaximalIllFormedPrefix) {
         UnitCase{"never a lead: F5", "\xF5\x80\x80\x80", 1, false},
         UnitCase{"never a lead: FF", "\xFF", 1, false},
         UnitCase{"two-byte lead at the end", "\xC3", 1, false},
-        UnitCase{"two-byte lead before ASCII", "\xC3" "A", 1, false},
+        UnitCase{"two-byte lead before ASCII",
+                 "\xC3"
+                 "A",
+                 1, false},
         UnitCase{"two-byte lead before a lead", "\xC3\xC3\xA9", 1, false},
         UnitCase{"three bytes cut after two", "\xE2\x82", 2, false},
-        UnitCase{"three bytes broken at the third", "\xE2\x82" "A", 2, false},
+        UnitCase{"three bytes broken at the third",
+                 "\xE2\x82"
+                 "A",
+                 2, false},
         UnitCase{"four bytes cut after three", "\xF0\x9F\x98", 3, false},
         UnitCase{"four bytes broken at the fourth", "\xF0\x9F\x98\xF0\x9F\x98\x80", 3, false},
-        UnitCase{"four bytes broken at the second", "\xF0" "A", 1, false},
+        UnitCase{"four bytes broken at the second",
+                 "\xF0"
+                 "A",
+                 1, false},
         UnitCase{"overlong three bytes", "\xE0\x80\xAF", 1, false},
         UnitCase{"overlong three bytes, top", "\xE0\x9F\xBF", 1, false},
         UnitCase{"overlong four bytes", "\xF0\x80\x80\xAF", 1, false},
@@ -186,15 +195,16 @@ TEST(AppendValidUtf8, ReplacesEachIllFormedUnitByOneReplacementCharacter) {
         {"a\0b"sv, std::string("a\0b"sv)},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"\x80\x80", r + r},
-        {"a\xE2\x82" "b", "a" + r + "b"},
+        {"a\xE2\x82"
+         "b",
+         "a" + r + "b"},
         {"\xF0\x9F\x98", r},
         {"\xC0\xAF", r + r},
         {"\xE0\x80\xAF", r + r + r},
         {"\xED\xA0\x80", r + r + r},
         {"\xF4\x90\x80\x80", r + r + r + r},
         // Mixed: a, three broken sequences, b, a lone continuation, c, two more, d.
-        {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
-         "a" + r + r + r + "b" + r + "c" + r + r + "d"},
+        {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a" + r + r + r + "b" + r + "c" + r + r + "d"},
     }};
     for (const auto& [bytes, expected] : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(bytes)));

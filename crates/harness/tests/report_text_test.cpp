@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include "pretty_report.hpp"
 #include "report_stream.hpp"
 #include "run_tally.hpp"
@@ -128,9 +127,15 @@ TEST(ResultsBlock, ReplacesInvalidUtf8InOutputs) {
 
 TEST(ResultsBlock, SortsNamesByBytes) {
     harness::ReportText out;
-    harness::append_results_block(
-        out, "failures", {{"b", ""}, {"\xC3\xA9t\xC3\xA9", ""}, {"a_b", ""}, {"test_2", ""}, {"a", ""}, {"B", ""},
-                          {"test_10", ""}, {"Z", ""}});
+    harness::append_results_block(out, "failures",
+                                  {{"b", ""},
+                                   {"\xC3\xA9t\xC3\xA9", ""},
+                                   {"a_b", ""},
+                                   {"test_2", ""},
+                                   {"a", ""},
+                                   {"B", ""},
+                                   {"test_10", ""},
+                                   {"Z", ""}});
     EXPECT_EQ(out.text(),
               "\nfailures:\n\nfailures:\n"
               "    B\n    Z\n    a\n    a_b\n    b\n    test_10\n    test_2\n    \xC3\xA9t\xC3\xA9\n");
@@ -356,26 +361,20 @@ TEST(PrettyReport, RunFinishShowsTheBlocksThatApply) {
         Case{"passed, output shown", true, &passed,
              "\nsuccesses:\n\n---- first stdout ----\nhello\n\n\nsuccesses:\n    first\n    second\n" + summary_ok,
              true},
-        Case{"failed",
-             false,
-             &failed,
+        Case{"failed", false, &failed,
              "\nfailures:\n\nfailures:\n    broken\n"
              "\nfailures (time limit exceeded):\n\n---- slow stdout ----\ntick\n"
              "\nfailures (time limit exceeded):\n    slow\n"
              "\ntest result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.00s\n\n",
              false},
-        Case{"failed, output shown",
-             true,
-             &failed,
+        Case{"failed, output shown", true, &failed,
              "\nsuccesses:\n\n---- ran stdout ----\nfine\n\nsuccesses:\n    ran\n"
              "\nfailures:\n\nfailures:\n    broken\n"
              "\nfailures (time limit exceeded):\n\n---- slow stdout ----\ntick\n"
              "\nfailures (time limit exceeded):\n    slow\n"
              "\ntest result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.00s\n\n",
              false},
-        Case{"only time failures",
-             false,
-             &time_failed_only,
+        Case{"only time failures", false, &time_failed_only,
              "\nfailures (time limit exceeded):\n\nfailures (time limit exceeded):\n    slow\n"
              "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.00s\n\n",
              false},

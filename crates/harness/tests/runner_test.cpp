@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -69,7 +69,7 @@ struct RecordedRun {
 };
 
 RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_out = 0,
-        harness::RunSettings settings = {}) {
+                harness::RunSettings settings = {}) {
     RecordedRun outcome{false, {}};
     std::vector<const TestDescriptor*> kept;
     for (const TestDescriptor& test : tests) kept.push_back(&test);
@@ -147,8 +147,8 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
     ignored.ignore_message = "not ready";
     ignored_body_ran = false;
     const RecordedRun result = run({test("passes", passes), ignored, test("returns_failure", returns_failure),
-                                    test("throws_runtime_error", throws_runtime_error),
-                                    test("throws_int", throws_int), test("check_fails", check_fails)});
+                                    test("throws_runtime_error", throws_runtime_error), test("throws_int", throws_int),
+                                    test("check_fails", check_fails)});
     const std::vector<TestResult>& results = result.writer.results;
     ASSERT_EQ(results.size(), 6U);
 
@@ -191,8 +191,8 @@ TEST(RunTests, ConditionOfAFileWithoutEmbeddedTextIsNotQuoted) {
 }
 
 TEST(RunTests, CapturesWhatEachTestWritesToTheStandardStreams) {
-    const RecordedRun result = run({test("writes_output", writes_output), test("passes", passes),
-                                    test("writes_then_fails", writes_then_fails)});
+    const RecordedRun result = run(
+        {test("writes_output", writes_output), test("passes", passes), test("writes_then_fails", writes_then_fails)});
     const std::vector<TestResult>& results = result.writer.results;
     ASSERT_EQ(results.size(), 3U);
     EXPECT_EQ(results[0].captured_output, "to out\nto err\nto log\nout again!\n");
@@ -262,16 +262,31 @@ TEST(RunTests, ExpectedFailuresPassAndUnexpectedEndsFail) {
         {"failed check, any failure expected", check_fails, {PanicExpectation::yes, ""}, ResultKind::ok, ""},
         {"exception, any failure expected", throws_runtime_error, {PanicExpectation::yes, ""}, ResultKind::ok, ""},
         {"returned failure, any failure expected", returns_failure, {PanicExpectation::yes, ""}, ResultKind::ok, ""},
-        {"passed, failure expected", passes, {PanicExpectation::yes, ""}, ResultKind::failed,
+        {"passed, failure expected",
+         passes,
+         {PanicExpectation::yes, ""},
+         ResultKind::failed,
          "note: the test did not fail as expected\n"},
-        {"message contains the text", check_fails, {PanicExpectation::yes_with_message, "left == right"},
-         ResultKind::ok, ""},
-        {"message contains an exception's text", throws_runtime_error, {PanicExpectation::yes_with_message, "boom"},
-         ResultKind::ok, ""},
-        {"message lacks the text", check_fails, {PanicExpectation::yes_with_message, "index out of bounds"},
-         ResultKind::failed, "note: the failure message did not contain the expected text \"index out of bounds\"\n"},
-        {"passed, message expected", passes, {PanicExpectation::yes_with_message, "left == right"},
-         ResultKind::failed, "note: the test did not fail as expected\n"},
+        {"message contains the text",
+         check_fails,
+         {PanicExpectation::yes_with_message, "left == right"},
+         ResultKind::ok,
+         ""},
+        {"message contains an exception's text",
+         throws_runtime_error,
+         {PanicExpectation::yes_with_message, "boom"},
+         ResultKind::ok,
+         ""},
+        {"message lacks the text",
+         check_fails,
+         {PanicExpectation::yes_with_message, "index out of bounds"},
+         ResultKind::failed,
+         "note: the failure message did not contain the expected text \"index out of bounds\"\n"},
+        {"passed, message expected",
+         passes,
+         {PanicExpectation::yes_with_message, "left == right"},
+         ResultKind::failed,
+         "note: the test did not fail as expected\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -81,7 +81,9 @@ private:
 }  // namespace harness
 
 // CHECK_EQ(left, right): the two values are equal.
-#define CHECK_EQ ::harness::EqualityCheck{std::source_location::current()}
+#define CHECK_EQ \
+    ::harness::EqualityCheck { std::source_location::current() }
 // CHECK(condition): the condition holds. Its failure message quotes the
 // condition as written, read from the embedded source of the test file.
-#define CHECK ::harness::ConditionCheck{std::source_location::current()}
+#define CHECK \
+    ::harness::ConditionCheck { std::source_location::current() }

@@ -1,9 +1,9 @@
 #include <windows.h>
 // shellapi.h and dbghelp.h need the types of windows.h first.
-#include <shellapi.h>
 #include <dbghelp.h>
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +21,9 @@ HANDLE handle_of(Stream stream) noexcept {
 
 std::string describe_error(DWORD code) {
     char* buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
     std::string text = length > 0 ? std::string(buffer, length) : "error " + std::to_string(code);
     ::LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
@@ -98,7 +98,8 @@ std::optional<std::string> write_console_colored(Stream stream, std::string_view
         case ConsoleColor::yellow: foreground |= FOREGROUND_RED | FOREGROUND_GREEN; break;
         case ConsoleColor::plain: break;
     }
-    const WORD background = info.wAttributes & (BACKGROUND_BLUE | BACKGROUND_GREEN | BACKGROUND_RED | BACKGROUND_INTENSITY);
+    const WORD background =
+        info.wAttributes & (BACKGROUND_BLUE | BACKGROUND_GREEN | BACKGROUND_RED | BACKGROUND_INTENSITY);
     ::SetConsoleTextAttribute(handle, static_cast<WORD>(foreground | background));
     std::optional<std::string> error = write_all(handle, bytes);
     ::SetConsoleTextAttribute(handle, info.wAttributes);
@@ -113,11 +114,13 @@ std::variant<FileHandle, std::string> create_file(const std::string& utf8_path) 
 }
 
 std::optional<std::string> write_file(FileHandle file, std::string_view bytes) {
-    return write_all(reinterpret_cast<HANDLE>(file.value), bytes);  // NOLINT(performance-no-int-to-ptr): a handle kept as an integer
+    return write_all(reinterpret_cast<HANDLE>(file.value),
+                     bytes);  // NOLINT(performance-no-int-to-ptr): a handle kept as an integer
 }
 
 void close_file(FileHandle file) noexcept {
-    ::CloseHandle(reinterpret_cast<HANDLE>(file.value));  // NOLINT(performance-no-int-to-ptr): a handle kept as an integer
+    ::CloseHandle(
+        reinterpret_cast<HANDLE>(file.value));  // NOLINT(performance-no-int-to-ptr): a handle kept as an integer
 }
 
 std::vector<std::string> process_arguments() {

@@ -32,9 +32,8 @@ std::vector<TaggedRecord> MemoryShipmentSource::records_with_tag(std::string_vie
     const std::string key = ascii_lowercase(tag);
     std::vector<TaggedRecord> matching;
     for (const TaggedRecord& record : tagged_records) {
-        const bool tagged = std::ranges::any_of(record.tags, [&key](const std::string& candidate) {
-            return ascii_lowercase(candidate) == key;
-        });
+        const bool tagged = std::ranges::any_of(
+            record.tags, [&key](const std::string& candidate) { return ascii_lowercase(candidate) == key; });
         if (tagged) matching.push_back(record);
     }
     return matching;

@@ -36,7 +36,8 @@ Recipient recipient(std::string recipient_id, std::string discord_user_id, Optio
 }
 
 ShopifyCustomer customer(std::string id, OptionalText username, OptionalText note = some("alice")) {
-    return ShopifyCustomer{.id = std::move(id), .optional_text_1 = std::move(note), .discord_username = std::move(username)};
+    return ShopifyCustomer{
+        .id = std::move(id), .optional_text_1 = std::move(note), .discord_username = std::move(username)};
 }
 
 struct Link {
@@ -67,7 +68,9 @@ TEST(NormalizedUsername, TrimsOuterWhiteSpaceAndFoldsAsciiCapitalsOnly) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"alice", "alice"},
         {"  Alice\t", "alice"},
-        {"\xE3\x80\x80" "BOB\xC2\xA0\n", "bob"},
+        {"\xE3\x80\x80"
+         "BOB\xC2\xA0\n",
+         "bob"},
         {" Mary  Ann ", "mary  ann"},
         {"", ""},
         {" \t\r\n\xE2\x80\xA8", ""},
@@ -123,16 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                  some("\t ALice\xC2\xA0"),
                  {customer("c-bob", some("bob")), customer("c-alice", some("alice"))},
                  "c-alice"},
-        FindCase{"InnerWhiteSpaceIsPartOfTheKey",
-                 some(" Mary  Ann "),
-                 {customer("c-1", some("maryann")), customer("c-2", some("mary ann")),
-                  customer("c-3", some("mary  ann"))},
-                 "c-3"},
+        FindCase{
+            "InnerWhiteSpaceIsPartOfTheKey",
+            some(" Mary  Ann "),
+            {customer("c-1", some("maryann")), customer("c-2", some("mary ann")), customer("c-3", some("mary  ann"))},
+            "c-3"},
         FindCase{"StoredCapitalNeverMatches", some("Alice"), {customer("c-1", some("Alice"))}, std::nullopt},
-        FindCase{"StoredLeadingWhiteSpaceNeverMatches",
-                 some(" alice"),
-                 {customer("c-1", some(" alice"))},
-                 std::nullopt},
+        FindCase{
+            "StoredLeadingWhiteSpaceNeverMatches", some(" alice"), {customer("c-1", some(" alice"))}, std::nullopt},
         FindCase{"StoredTrailingWhiteSpaceNeverMatches",
                  some("alice\xC2\xA0"),
                  {customer("c-1", some("alice\xC2\xA0"))},
@@ -145,10 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                  some("alic"),
                  {customer("c-longer", some("alice")), customer("c-shorter", some("ali"))},
                  std::nullopt},
-        FindCase{"EarlierOfTwoCustomersWithTheSameNameWins",
-                 some("bob"),
-                 {customer("c-alice", some("alice")), customer("c-bob-1", some("bob")), customer("c-bob-2", some("bob"))},
-                 "c-bob-1"},
+        FindCase{
+            "EarlierOfTwoCustomersWithTheSameNameWins",
+            some("bob"),
+            {customer("c-alice", some("alice")), customer("c-bob-1", some("bob")), customer("c-bob-2", some("bob"))},
+            "c-bob-1"},
         FindCase{"OnlyTheStoredDiscordUsernameIsCompared",
                  some("alice"),
                  {customer("alice", none, some("alice")), customer("c-bob", some("bob"), some("alice"))},
@@ -161,7 +163,8 @@ TEST(FindShopifyCustomerCopy, ReturnsEveryFieldAndOutlivesTheCustomers) {
     {
         std::vector<ShopifyCustomer> customers{
             customer("c-other", some("other")),
-            customer("c-alice-with-an-id-too-long-for-short-strings", some("alice"), some("a note that is long enough to be on the heap")),
+            customer("c-alice-with-an-id-too-long-for-short-strings", some("alice"),
+                     some("a note that is long enough to be on the heap")),
         };
         found = find_shopify_customer(some("Alice"), customers);
         customers[1].id.assign(customers[1].id.size(), '#');
@@ -197,12 +200,8 @@ TEST(LinkShopifyCustomers, LinksEachRecipientInRecipientOrder) {
 
 TEST(LinkShopifyCustomers, UnmatchedRecipientsStayAtTheirPositions) {
     const std::vector<Recipient> recipients{
-        recipient("r1", "1", some(" Alice")),
-        recipient("r2", "2", some("nope")),
-        recipient("r3", "3", none),
-        recipient("r4", "4", some("")),
-        recipient("r5", "5", some("ALICE\t")),
-        recipient("r6", "6", some("bob")),
+        recipient("r1", "1", some(" Alice")), recipient("r2", "2", some("nope")),    recipient("r3", "3", none),
+        recipient("r4", "4", some("")),       recipient("r5", "5", some("ALICE\t")), recipient("r6", "6", some("bob")),
     };
     const std::vector<ShopifyCustomer> customers{
         customer("c-alice", some("alice")),
@@ -231,7 +230,8 @@ TEST(LinkShopifyCustomers, ResultKeepsItsValuesAfterTheInputsChangeAndGo) {
     const std::string long_customer(40, 'c');
     std::vector<LinkedRecipient> linked;
     {
-        std::vector<Recipient> recipients{recipient(long_id, long_user, some("alice")), recipient("r2", "2", some("x"))};
+        std::vector<Recipient> recipients{recipient(long_id, long_user, some("alice")),
+                                          recipient("r2", "2", some("x"))};
         std::vector<ShopifyCustomer> customers{customer(long_customer, some("alice"))};
         linked = link_shopify_customers(recipients, customers);
         recipients[0].recipient_id.assign(long_id.size(), '#');

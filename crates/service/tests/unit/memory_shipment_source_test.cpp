@@ -65,14 +65,8 @@ TEST(MemoryShipmentSource, KeysMatchOnlyByteForByte) {
     const ShipmentSource& source = memory;
 
     const std::vector<std::pair<std::string_view, std::vector<std::string>>> cases{
-        {"c1", {"o-c1"}},
-        {"", {"o-empty"}},
-        {"C1", {}},
-        {" c1", {}},
-        {"c1 ", {}},
-        {"c", {}},
-        {"c10", {}},
-        {"c1\0"sv, {}},
+        {"c1", {"o-c1"}}, {"", {"o-empty"}}, {"C1", {}},  {" c1", {}},
+        {"c1 ", {}},      {"c", {}},         {"c10", {}}, {"c1\0"sv, {}},
     };
     for (const auto& [key, expected] : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(key)));
@@ -82,13 +76,16 @@ TEST(MemoryShipmentSource, KeysMatchOnlyByteForByte) {
 
 TEST(MemoryShipmentSource, ListsComeBackWholeInStoredOrder) {
     const MemoryShipmentSource memory(
-        {{"c1", {ShopifyOrder{.id = "o2", .customer_id = "c1", .extra_values = {"gift", "rush"}},
-                 ShopifyOrder{.id = "o1", .customer_id = "c1", .extra_values = {}}}}},
+        {{"c1",
+          {ShopifyOrder{.id = "o2", .customer_id = "c1", .extra_values = {"gift", "rush"}},
+           ShopifyOrder{.id = "o1", .customer_id = "c1", .extra_values = {}}}}},
         {{"o1",
-          {ShopifyFulfillment{.order_id = "o1", .status = "fulfilled", .secondary_status = some(""), .extra_values = {"x"}},
+          {ShopifyFulfillment{
+               .order_id = "o1", .status = "fulfilled", .secondary_status = some(""), .extra_values = {"x"}},
            ShopifyFulfillment{.order_id = "o1", .status = "delivered", .secondary_status = none, .extra_values = {}}}}},
-        {{"o1", {TrackingRecord{.order_id = "o1", .status = "in_transit"},
-                 TrackingRecord{.order_id = "o1", .status = "label_created"}}}},
+        {{"o1",
+          {TrackingRecord{.order_id = "o1", .status = "in_transit"},
+           TrackingRecord{.order_id = "o1", .status = "label_created"}}}},
         {});
     const ShipmentSource& source = memory;
 

@@ -61,7 +61,8 @@ ShopifyOrder order(std::string id, std::string customer_id = "c1") {
 std::vector<ShopifyFulfillment> fulfillments(const std::string& order_id, const std::vector<std::string>& statuses) {
     std::vector<ShopifyFulfillment> result;
     for (const std::string& status : statuses) {
-        result.push_back(ShopifyFulfillment{.order_id = order_id, .status = status, .secondary_status = none, .extra_values = {}});
+        result.push_back(
+            ShopifyFulfillment{.order_id = order_id, .status = status, .secondary_status = none, .extra_values = {}});
     }
     return result;
 }
@@ -119,20 +120,19 @@ TEST_P(NormalizeShipmentTruthChoice, QueriesFulfillmentsThenTrackingOfTheOrderWi
     EXPECT_EQ(source.calls, (std::vector<Call>{{"orders", "c1"}, {"fulfillments", c.chosen}, {"tracking", c.chosen}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NormalizeShipmentTruthChoice,
-    testing::Values(ChoiceCase{"SingleOrder", {"o1"}, "o1"},
-                    ChoiceCase{"GreatestIdWhereverItComes", {"b", "c", "a"}, "c"},
-                    ChoiceCase{"IdsCompareAsTextNotNumbers", {"o9", "o10"}, "o9"},
-                    ChoiceCase{"IdsCompareAsTextInEitherOrder", {"o10", "o9"}, "o9"},
-                    ChoiceCase{"PrefixLosesToTheLongerId", {"o10", "o1"}, "o10"},
-                    ChoiceCase{"PrefixLosesInEitherOrder", {"o1", "o10"}, "o10"},
-                    ChoiceCase{"SmallLettersSortAfterCapitals", {"o1", "O2"}, "o1"},
-                    ChoiceCase{"BytesCompareUnsigned", {"o\xC3\xA9", "oz"}, "o\xC3\xA9"},
-                    ChoiceCase{"EqualIds", {"o2", "o1", "o2"}, "o2"},
-                    ChoiceCase{"EmptyIdIsStillAnOrder", {""}, ""},
-                    ChoiceCase{"EmptyIdSortsFirst", {"a", ""}, "a"}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, NormalizeShipmentTruthChoice,
+                         testing::Values(ChoiceCase{"SingleOrder", {"o1"}, "o1"},
+                                         ChoiceCase{"GreatestIdWhereverItComes", {"b", "c", "a"}, "c"},
+                                         ChoiceCase{"IdsCompareAsTextNotNumbers", {"o9", "o10"}, "o9"},
+                                         ChoiceCase{"IdsCompareAsTextInEitherOrder", {"o10", "o9"}, "o9"},
+                                         ChoiceCase{"PrefixLosesToTheLongerId", {"o10", "o1"}, "o10"},
+                                         ChoiceCase{"PrefixLosesInEitherOrder", {"o1", "o10"}, "o10"},
+                                         ChoiceCase{"SmallLettersSortAfterCapitals", {"o1", "O2"}, "o1"},
+                                         ChoiceCase{"BytesCompareUnsigned", {"o\xC3\xA9", "oz"}, "o\xC3\xA9"},
+                                         ChoiceCase{"EqualIds", {"o2", "o1", "o2"}, "o2"},
+                                         ChoiceCase{"EmptyIdIsStillAnOrder", {""}, ""},
+                                         ChoiceCase{"EmptyIdSortsFirst", {"a", ""}, "a"}),
+                         CaseName{});
 
 TEST(NormalizeShipmentTruth, PassesTheCustomerIdToTheSourceUnchanged) {
     for (const std::string id : {"", " c1", "C1", "c1\xC2\xA0", "c1\t"}) {
@@ -165,7 +165,8 @@ TEST_P(NormalizeShipmentTruthMissingData, LeavesOnlyTheMissingLabelAbsent) {
     memory.orders_by_customer["c1"] = {order("o2"), order("o1")};
     memory.fulfillments_by_order["o1"] = fulfillments("o1", {"delivered"});
     memory.tracking_by_order["o1"] = tracking("o1", {"delivered"});
-    if (!c.fulfillment_statuses.empty()) memory.fulfillments_by_order["o2"] = fulfillments("o2", c.fulfillment_statuses);
+    if (!c.fulfillment_statuses.empty())
+        memory.fulfillments_by_order["o2"] = fulfillments("o2", c.fulfillment_statuses);
     if (!c.tracking_statuses.empty()) memory.tracking_by_order["o2"] = tracking("o2", c.tracking_statuses);
     expect_truth(normalize_shipment_truth(memory, "c1"), some("o2"), c.fulfillment_status, c.tracking_status);
 }
@@ -195,8 +196,10 @@ TEST_P(FulfillmentStatusLabel, StrongestStatusAnywhereInTheListWins) {
 }
 
 ShopifyFulfillment with_secondary(std::string status, std::string secondary) {
-    return ShopifyFulfillment{
-        .order_id = "o1", .status = std::move(status), .secondary_status = some(std::move(secondary)), .extra_values = {"delivered"}};
+    return ShopifyFulfillment{.order_id = "o1",
+                              .status = std::move(status),
+                              .secondary_status = some(std::move(secondary)),
+                              .extra_values = {"delivered"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,16 +211,17 @@ INSTANTIATE_TEST_SUITE_P(
         FulfillmentCase{"Fulfilled", fulfillments("o1", {"fulfilled"}), some("Shipped")},
         FulfillmentCase{"DeliveredAfterFulfilled", fulfillments("o1", {"fulfilled", "delivered"}), some("Delivered")},
         FulfillmentCase{"DeliveredBeforeInTransit", fulfillments("o1", {"delivered", "in_transit"}), some("Delivered")},
-        FulfillmentCase{"InTransitBeforeFulfilled", fulfillments("o1", {"in_transit", "fulfilled"}), some("In Transit")},
+        FulfillmentCase{"InTransitBeforeFulfilled", fulfillments("o1", {"in_transit", "fulfilled"}),
+                        some("In Transit")},
         FulfillmentCase{"InTransitAfterFulfilled", fulfillments("o1", {"fulfilled", "in_transit"}), some("In Transit")},
-        FulfillmentCase{"DeliveredLastOfMany",
-                        fulfillments("o1", {"fulfilled", "in_transit", "pending", "delivered"}),
+        FulfillmentCase{"DeliveredLastOfMany", fulfillments("o1", {"fulfilled", "in_transit", "pending", "delivered"}),
                         some("Delivered")},
         FulfillmentCase{"FulfilledAmongUnknown", fulfillments("o1", {"pending", "fulfilled", "x"}), some("Shipped")},
         FulfillmentCase{"Unrecognised", fulfillments("o1", {"pending"}), some("Pending")},
         FulfillmentCase{"EmptyStatus", fulfillments("o1", {""}), some("Pending")},
         FulfillmentCase{"Capitals", fulfillments("o1", {"Delivered", "IN_TRANSIT", "Fulfilled"}), some("Pending")},
-        FulfillmentCase{"SurroundingBlanks", fulfillments("o1", {" delivered", "in_transit ", " fulfilled "}), some("Pending")},
+        FulfillmentCase{"SurroundingBlanks", fulfillments("o1", {" delivered", "in_transit ", " fulfilled "}),
+                        some("Pending")},
         FulfillmentCase{"TrackingVocabulary", fulfillments("o1", {"label_created"}), some("Pending")},
         FulfillmentCase{"SecondaryStatusAndExtrasIgnored", {with_secondary("on_hold", "delivered")}, some("Pending")}),
     CaseName{});
@@ -238,8 +242,7 @@ TEST_P(TrackingStatusLabel, LastRecordAloneDecides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrackingStatusLabel,
-    testing::Values(TrackingCase{"Empty", {}, none},
-                    TrackingCase{"Delivered", {"delivered"}, some("Delivered")},
+    testing::Values(TrackingCase{"Empty", {}, none}, TrackingCase{"Delivered", {"delivered"}, some("Delivered")},
                     TrackingCase{"InTransit", {"in_transit"}, some("In Transit")},
                     TrackingCase{"LabelCreated", {"label_created"}, some("Packing")},
                     TrackingCase{"InTransitAfterDelivered", {"delivered", "in_transit"}, some("In Transit")},

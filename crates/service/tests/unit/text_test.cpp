@@ -55,30 +55,14 @@ struct WhiteSpace {
 class TrimWhiteSpace : public testing::TestWithParam<WhiteSpace> {};
 
 constexpr std::array white_spaces{
-    WhiteSpace{"U0009", "\t"},
-    WhiteSpace{"U000A", "\n"},
-    WhiteSpace{"U000B", "\v"},
-    WhiteSpace{"U000C", "\f"},
-    WhiteSpace{"U000D", "\r"},
-    WhiteSpace{"U0020", " "},
-    WhiteSpace{"U0085", "\xC2\x85"},
-    WhiteSpace{"U00A0", "\xC2\xA0"},
-    WhiteSpace{"U1680", "\xE1\x9A\x80"},
-    WhiteSpace{"U2000", "\xE2\x80\x80"},
-    WhiteSpace{"U2001", "\xE2\x80\x81"},
-    WhiteSpace{"U2002", "\xE2\x80\x82"},
-    WhiteSpace{"U2003", "\xE2\x80\x83"},
-    WhiteSpace{"U2004", "\xE2\x80\x84"},
-    WhiteSpace{"U2005", "\xE2\x80\x85"},
-    WhiteSpace{"U2006", "\xE2\x80\x86"},
-    WhiteSpace{"U2007", "\xE2\x80\x87"},
-    WhiteSpace{"U2008", "\xE2\x80\x88"},
-    WhiteSpace{"U2009", "\xE2\x80\x89"},
-    WhiteSpace{"U200A", "\xE2\x80\x8A"},
-    WhiteSpace{"U2028", "\xE2\x80\xA8"},
-    WhiteSpace{"U2029", "\xE2\x80\xA9"},
-    WhiteSpace{"U202F", "\xE2\x80\xAF"},
-    WhiteSpace{"U205F", "\xE2\x81\x9F"},
+    WhiteSpace{"U0009", "\t"},           WhiteSpace{"U000A", "\n"},           WhiteSpace{"U000B", "\v"},
+    WhiteSpace{"U000C", "\f"},           WhiteSpace{"U000D", "\r"},           WhiteSpace{"U0020", " "},
+    WhiteSpace{"U0085", "\xC2\x85"},     WhiteSpace{"U00A0", "\xC2\xA0"},     WhiteSpace{"U1680", "\xE1\x9A\x80"},
+    WhiteSpace{"U2000", "\xE2\x80\x80"}, WhiteSpace{"U2001", "\xE2\x80\x81"}, WhiteSpace{"U2002", "\xE2\x80\x82"},
+    WhiteSpace{"U2003", "\xE2\x80\x83"}, WhiteSpace{"U2004", "\xE2\x80\x84"}, WhiteSpace{"U2005", "\xE2\x80\x85"},
+    WhiteSpace{"U2006", "\xE2\x80\x86"}, WhiteSpace{"U2007", "\xE2\x80\x87"}, WhiteSpace{"U2008", "\xE2\x80\x88"},
+    WhiteSpace{"U2009", "\xE2\x80\x89"}, WhiteSpace{"U200A", "\xE2\x80\x8A"}, WhiteSpace{"U2028", "\xE2\x80\xA8"},
+    WhiteSpace{"U2029", "\xE2\x80\xA9"}, WhiteSpace{"U202F", "\xE2\x80\xAF"}, WhiteSpace{"U205F", "\xE2\x81\x9F"},
     WhiteSpace{"U3000", "\xE3\x80\x80"},
 };
 
@@ -109,8 +93,8 @@ TEST_P(TrimTruncatedWhiteSpace, IsNotWhiteSpaceEvenWhenTheBytesAroundTheViewComp
     // The full character lies in the buffer, but the view ends or starts inside it.
     const std::string buffer = "x" + ws + "y";
     const std::string_view whole(buffer);
-    const std::string_view ends_inside = whole.substr(0, ws.size());        // "x", all but the last byte
-    const std::string_view starts_inside = whole.substr(2, ws.size());      // all but the first byte, "y"
+    const std::string_view ends_inside = whole.substr(0, ws.size());    // "x", all but the last byte
+    const std::string_view starts_inside = whole.substr(2, ws.size());  // all but the first byte, "y"
     const std::string_view without_last = whole.substr(1, ws.size() - 1);
     const std::string_view without_first = whole.substr(2, ws.size() - 1);
     EXPECT_EQ(trim_white_space(ends_inside), ends_inside);
@@ -150,23 +134,22 @@ TEST_P(TrimNotWhiteSpace, IsKeptAndStopsTheTrim) {
 }
 
 // Separators and invisible characters that lack the White_Space property.
-INSTANTIATE_TEST_SUITE_P(
-    Characters, TrimNotWhiteSpace,
-    testing::Values(NotWhiteSpace{"Nul", "\0"sv}, NotWhiteSpace{"InformationSeparatorOne", "\x1F"},
-                    NotWhiteSpace{"FileSeparator", "\x1C"}, NotWhiteSpace{"Delete", "\x7F"},
-                    NotWhiteSpace{"ZeroWidthSpace", "\xE2\x80\x8B"},
-                    NotWhiteSpace{"MongolianVowelSeparator", "\xE1\xA0\x8E"},
-                    NotWhiteSpace{"ByteOrderMark", "\xEF\xBB\xBF"},
-                    NotWhiteSpace{"WordJoiner", "\xE2\x81\xA0"}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Characters, TrimNotWhiteSpace,
+                         testing::Values(NotWhiteSpace{"Nul", "\0"sv}, NotWhiteSpace{"InformationSeparatorOne", "\x1F"},
+                                         NotWhiteSpace{"FileSeparator", "\x1C"}, NotWhiteSpace{"Delete", "\x7F"},
+                                         NotWhiteSpace{"ZeroWidthSpace", "\xE2\x80\x8B"},
+                                         NotWhiteSpace{"MongolianVowelSeparator", "\xE1\xA0\x8E"},
+                                         NotWhiteSpace{"ByteOrderMark", "\xEF\xBB\xBF"},
+                                         NotWhiteSpace{"WordJoiner", "\xE2\x81\xA0"}),
+                         CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     InvalidUtf8, TrimNotWhiteSpace,
     testing::Values(NotWhiteSpace{"LoneNelByte", "\x85"}, NotWhiteSpace{"LoneNoBreakSpaceByte", "\xA0"},
                     NotWhiteSpace{"LoneLeadByte", "\xC2"}, NotWhiteSpace{"TruncatedU2000", "\xE2\x80"},
                     NotWhiteSpace{"TruncatedU3000", "\xE3\x80"}, NotWhiteSpace{"TruncatedU1680", "\xE1\x9A"},
-                    NotWhiteSpace{"ContinuationBytesOfU2000", "\x80\x80"},
-                    NotWhiteSpace{"OverlongSpace", "\xC0\xA0"}, NotWhiteSpace{"OverlongThreeByteSpace", "\xE0\x80\xA0"},
+                    NotWhiteSpace{"ContinuationBytesOfU2000", "\x80\x80"}, NotWhiteSpace{"OverlongSpace", "\xC0\xA0"},
+                    NotWhiteSpace{"OverlongThreeByteSpace", "\xE0\x80\xA0"},
                     NotWhiteSpace{"OverlongNoBreakSpace", "\xE0\x82\xA0"},
                     NotWhiteSpace{"FourByteLeadBeforeContinuations", "\xF0\x80\x80"},
                     NotWhiteSpace{"InvalidByteFF", "\xFF"}),
