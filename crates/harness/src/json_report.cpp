@@ -98,7 +98,8 @@ void JsonReport::test_listed(const TestDescriptor& test) {
     line += ", \"start_line\": " + std::to_string(test.start_line) +
             ", \"start_col\": " + std::to_string(test.start_col) + ", \"end_line\": " + std::to_string(test.end_line) +
             ", \"end_col\": " + std::to_string(test.end_col) + " }\n";
-    stream_.write(line);
+    // Listed tests follow one another without waiting: written with the last line.
+    stream_.hold(line);
     ++listed_;
     if (test.ignore) ++listed_ignored_;
 }

@@ -32,7 +32,13 @@ void PrettyReport::test_result(const TestDescriptor& test, const TestResult& res
     ReportText out;
     if (!options_.names_at_start) append_test_name(out, test);
     append_result(out, test, result, options_.time);
-    stream_.write(out);
+    if (options_.names_at_start) {
+        // Tests run one at a time, so the next test's name or the summary
+        // follows at once, and one write carries both.
+        stream_.hold(out);
+    } else {
+        stream_.write(out);
+    }
 }
 
 bool PrettyReport::run_finish(const RunTally& tally) {
@@ -43,10 +49,13 @@ bool PrettyReport::run_finish(const RunTally& tally) {
     return tally.failed == 0;
 }
 
-void write_listed(ReportStream& stream, const TestDescriptor& test) { stream.write(test.name + ": test\n"); }
+void hold_listed(ReportStream& stream, const TestDescriptor& test) {
+    stream.hold(test.name);
+    stream.hold(": test\n");
+}
 
 void PrettyReport::test_listed(const TestDescriptor& test) {
-    write_listed(stream_, test);
+    hold_listed(stream_, test);
     ++listed_;
 }
 

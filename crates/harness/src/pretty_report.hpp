@@ -41,7 +41,8 @@ private:
 // formats tell it.
 void write_running_long(ReportStream& stream, const TestDescriptor& test);
 
-// "{name}: test\n", as both console formats list a test.
-void write_listed(ReportStream& stream, const TestDescriptor& test);
+// "{name}: test\n", as both console formats list a test, held for the
+// listing's last line.
+void hold_listed(ReportStream& stream, const TestDescriptor& test);
 
 }  // namespace harness

@@ -30,6 +30,20 @@ void throw_on(std::optional<std::string> error) {
     if (error) throw ReportWriteError(std::move(*error));
 }
 
+// The text with its colours as escape sequences.
+void append_with_escape_sequences(std::string& out, const ReportText& text) {
+    const std::string_view all = text.text();
+    std::size_t written = 0;
+    for (const ReportText::Span& span : text.spans()) {
+        out.append(all.substr(written, span.begin - written));
+        out += escape_sequence(span.color);
+        out.append(all.substr(span.begin, span.end - span.begin));
+        out += reset_sequence;
+        written = span.end;
+    }
+    out.append(all.substr(written));
+}
+
 }  // namespace
 
 ColorMode choose_color_mode(ColorChoice choice, bool output_captured) noexcept {
@@ -45,30 +59,28 @@ void ReportStream::write(std::string_view bytes) {
     // What tests wrote through C stdio, which is not captured, comes out
     // before the report goes on rather than at some later point, or never.
     (void)std::fflush(stdout);
-    throw_on(platform::write_stream(platform::Stream::output, bytes));
+    if (held_.empty()) {
+        throw_on(platform::write_stream(platform::Stream::output, bytes));
+        return;
+    }
+    held_ += bytes;
+    std::optional<std::string> error = platform::write_stream(platform::Stream::output, held_);
+    held_.clear();
+    throw_on(std::move(error));
 }
 
 void ReportStream::write(const ReportText& text) {
-    const std::string_view all = text.text();
     if (colors_ == ColorMode::none || text.spans().empty()) {
-        write(all);
+        write(text.text());
         return;
     }
-    std::size_t written = 0;
     if (colors_ == ColorMode::escape_sequences) {
-        std::string out;
-        out.reserve(all.size() + text.spans().size() * 10);
-        for (const ReportText::Span& span : text.spans()) {
-            out.append(all.substr(written, span.begin - written));
-            out += escape_sequence(span.color);
-            out.append(all.substr(span.begin, span.end - span.begin));
-            out += reset_sequence;
-            written = span.end;
-        }
-        out.append(all.substr(written));
-        write(out);
+        append_with_escape_sequences(held_, text);
+        write_held();
         return;
     }
+    const std::string_view all = text.text();
+    std::size_t written = 0;
     for (const ReportText::Span& span : text.spans()) {
         write(all.substr(written, span.begin - written));
         throw_on(platform::write_console_colored(
@@ -76,6 +88,32 @@ void ReportStream::write(const ReportText& text) {
         written = span.end;
     }
     write(all.substr(written));
+}
+
+void ReportStream::write_held_if_possible() noexcept {
+    if (held_.empty()) return;
+    (void)std::fflush(stdout);
+    (void)platform::write_stream(platform::Stream::output, held_);
+    held_.clear();
+}
+
+void ReportStream::hold(std::string_view bytes) {
+    // Enough for many events in one write, little enough to hold for a listing of any size.
+    constexpr std::size_t most_held = 64 * 1024;
+    held_ += bytes;
+    if (held_.size() >= most_held) write_held();
+}
+
+void ReportStream::hold(const ReportText& text) {
+    if (colors_ == ColorMode::none || text.spans().empty()) {
+        hold(text.text());
+    } else if (colors_ == ColorMode::escape_sequences) {
+        append_with_escape_sequences(held_, text);
+        hold(std::string_view{});
+    } else {
+        // Console attributes change between writes.
+        write(text);
+    }
 }
 
 }  // namespace harness

@@ -38,14 +38,28 @@ enum class ColorMode {
 class ReportStream {
 public:
     explicit ReportStream(ColorMode colors = ColorMode::none) noexcept : colors_(colors) {}
+    ReportStream(const ReportStream&) = delete;
+    ReportStream& operator=(const ReportStream&) = delete;
+    // What is still held when another output failed reaches the console if it can.
+    ~ReportStream() { write_held_if_possible(); }
 
-    // Both throw ReportWriteError when the text cannot be written. Plain
-    // bytes need no colour mode.
-    static void write(std::string_view bytes);
+    // Both throw ReportWriteError when the text cannot be written. Held text
+    // goes out first, in the same write.
+    void write(std::string_view bytes);
     void write(const ReportText& text);
+
+    // Keeps the text for the next write, for an event that another follows
+    // without waiting, so that both take one write; a large held text is
+    // written at once. These throw as the writes do.
+    void hold(std::string_view bytes);
+    void hold(const ReportText& text);
+    void write_held() { write(std::string_view{}); }
+    // For error paths, which report their own failure instead.
+    void write_held_if_possible() noexcept;
 
 private:
     ColorMode colors_;
+    std::string held_;
 };
 
 }  // namespace harness

@@ -120,7 +120,9 @@ void run_selected(const RunOptions& options, Selection& selection) {
     try {
         succeeded = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
     } catch (const ReportWriteError& error) {
-        // Tests may still run and write through the redirected streams.
+        // Tests may still run and write through the redirected streams, so
+        // the process ends here, without unwinding the stream.
+        stream.write_held_if_possible();
         exit_on_write_error(error);
     }
     if (!succeeded) platform::exit_process(failure_status);

@@ -58,6 +58,6 @@ bool TerseReport::run_finish(const RunTally& tally) {
     return tally.failed == 0;
 }
 
-void TerseReport::test_listed(const TestDescriptor& test) { write_listed(stream_, test); }
+void TerseReport::test_listed(const TestDescriptor& test) { hold_listed(stream_, test); }
 
 }  // namespace harness

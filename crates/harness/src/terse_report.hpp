@@ -22,7 +22,7 @@ public:
     bool run_finish(const RunTally& tally) override;
     void listing_start() override {}
     void test_listed(const TestDescriptor& test) override;
-    void listing_finish() override {}
+    void listing_finish() override { stream_.write_held(); }
 
 private:
     void append_progress(ReportText& out);

@@ -204,6 +204,30 @@ TEST(ReportStream, WritesToStandardOutput) {
               std::string_view("one two\0three\n", 14));
 }
 
+TEST(ReportStream, HeldTextWaitsForTheNextWrite) {
+    harness::ReportStream stream;
+    EXPECT_EQ(standard_output_of([&] {
+                  stream.hold("one ");
+                  harness::ReportText colored;
+                  colored.colored("two", harness::Color::green);
+                  stream.hold(colored);
+              }),
+              "");
+    EXPECT_EQ(standard_output_of([&] { stream.write(" three\n"); }), "one two three\n");
+    EXPECT_EQ(standard_output_of([&] { stream.write_held(); }), "");
+}
+
+TEST(ReportStream, WritesWhatItHoldsWhenLargeOrEnding) {
+    const std::string large(64 * 1024, 'x');
+    harness::ReportStream stream;
+    EXPECT_EQ(standard_output_of([&] { stream.hold(large); }), large);
+    EXPECT_EQ(standard_output_of([] {
+                  harness::ReportStream ending;
+                  ending.hold("left at the end\n");
+              }),
+              "left at the end\n");
+}
+
 TEST(ReportStream, FailedWriteThrowsWithTheSystemsDescription) {
     std::FILE* read_only = std::fopen(null_device, "r");
     ASSERT_NE(read_only, nullptr);
