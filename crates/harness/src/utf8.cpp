@@ -1,6 +1,19 @@
 #include "utf8.hpp"
 
+#include "text_transform.hpp"
+
 namespace harness {
+
+namespace {
+
+// Keeps ASCII and well-formed UTF-8 as they are.
+struct ValidUtf8 {
+    static ByteWord ascii_special_bytes(ByteWord) { return 0; }
+    static UnitOutput ascii_output(const char* at) { return {at, 1, 0, 1}; }
+    static constexpr bool allowed(const Utf8Unit&, Utf8Quad) { return true; }
+};
+
+}  // namespace
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
     while (!bytes.empty()) {
@@ -12,18 +25,7 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
 }
 
 void append_valid_utf8(std::string& out, std::string_view bytes) {
-    std::size_t start = 0;
-    std::size_t position = 0;
-    while (position < bytes.size()) {
-        const Utf8Unit unit = next_utf8_unit(bytes.substr(position));
-        if (!unit.valid) {
-            out.append(bytes.substr(start, position - start));
-            out += replacement_character;
-            start = position + unit.length;
-        }
-        position += unit.length;
-    }
-    out.append(bytes.substr(start));
+    append_transformed<ValidUtf8>(out, bytes);
 }
 
 }  // namespace harness

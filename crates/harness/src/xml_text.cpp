@@ -1,52 +1,95 @@
 #include "xml_text.hpp"
 
+#include <array>
+
+#include "text_transform.hpp"
 #include "utf8.hpp"
 
 namespace harness {
 
 namespace {
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
 constexpr std::string_view open_section = "<![CDATA[";
 constexpr std::string_view close_section = "]]>";
 
-// Whether the unit at the start of `text` may stand in an XML 1.0 document.
-bool allowed_in_xml(std::string_view text, const Utf8Unit& unit) {
-    if (!unit.valid) return false;
-    const auto byte = static_cast<unsigned char>(text.front());
-    if (byte < 0x20) return byte == '\t' || byte == '\n' || byte == '\r';
-    // U+FFFE and U+FFFF.
-    return !(unit.length == 3 && text.starts_with("\xEF\xBF") && (text[2] == '\xBE' || text[2] == '\xBF'));
+// Whether a unit may stand in an XML 1.0 document, given its first four
+// bytes (see utf8.hpp).
+constexpr bool allowed_in_xml(const Utf8Unit& unit, Utf8Quad bytes) {
+    const auto first = static_cast<unsigned char>(bytes);
+    if (first < 0x20) return first == '\t' || first == '\n' || first == '\r';
+    // All but U+FFFE and U+FFFF, tested without branches: the text passes ask
+    // this of every byte above ASCII.
+    const bool last_two = (unit.length == 3) & ((bytes & 0xFEFFFF) == 0xBEBFEF);
+    return unit.valid & !last_two;
 }
 
-// Emits the sections of a system-out element; a section opened between two
-// line ends or splits and closed again at once is left out.
-class SectionWriter {
-public:
-    explicit SectionWriter(std::string& out) : out_(out) { out_ += open_section; }
+constexpr bool is_line_end(unsigned char byte) { return byte == '\n' || byte == '\r'; }
 
-    void text(std::string_view bytes) {
-        out_ += bytes;
-        just_opened_ = false;
+// What an ASCII byte becomes inside a section. Some pieces are cut short by
+// their neighbours: a line end closes the section before it and opens one
+// after it, but not next to another line end, so that no empty section stands
+// between two; and a section ends between the two parts of "]]>" and of "<?",
+// which the piece of ">" and of "?" start with only after "]]" and "<".
+struct SectionAscii {
+    enum class Context : unsigned char { none, line_end, after_brackets, after_less_than };
+
+    StagedOutput::Piece bytes;
+    unsigned char length;
+    Context context;
+    // What the front and back of the piece lose, as the context decides.
+    unsigned char front;
+    unsigned char back;
+};
+
+constexpr std::array<SectionAscii, 0x80> section_ascii = [] {
+    using enum SectionAscii::Context;
+    std::array<SectionAscii, 0x80> table{};
+    const auto set = [&table](char byte, std::string_view text, SectionAscii::Context context, std::size_t front,
+                              std::size_t back) {
+        table[static_cast<unsigned char>(byte)] = {StagedOutput::piece(text), static_cast<unsigned char>(text.size()),
+                                                   context, static_cast<unsigned char>(front),
+                                                   static_cast<unsigned char>(back)};
+    };
+    for (unsigned byte = 0; byte < 0x80; ++byte) {
+        const auto c = static_cast<char>(byte);
+        set(c, byte < 0x20 ? replacement_character : std::string_view(&c, 1), none, 0, 0);
+    }
+    set('\t', "\t", none, 0, 0);
+    // Raw in a section, a reader would take a carriage return for a line feed.
+    set('\n', "]]>&#xA;<![CDATA[", line_end, close_section.size(), open_section.size());
+    set('\r', "]]>&#xD;<![CDATA[", line_end, close_section.size(), open_section.size());
+    constexpr std::size_t split = close_section.size() + open_section.size();
+    set('>', "]]><![CDATA[>", after_brackets, split, 0);
+    set('?', "]]><![CDATA[?", after_less_than, split, 0);
+    return table;
+}();
+
+struct SectionText {
+    // Control characters, and the bytes that end "]]>" and "<?".
+    static ByteWord ascii_special_bytes(ByteWord word) {
+        return ~(low_seven_at_least(word, 0x20) & low_seven_differ(word, '>') & low_seven_differ(word, '?')) &
+               high_bits;
     }
 
-    // Ends the section and, after `between`, starts the next.
-    void split(std::string_view between) {
-        if (just_opened_) {
-            out_.resize(out_.size() - open_section.size());
-        } else {
-            out_ += close_section;
-        }
-        out_ += between;
-        out_ += open_section;
-        just_opened_ = true;
+    static UnitOutput ascii_output(const char* at) {
+        const auto byte = [at](std::ptrdiff_t i) { return static_cast<unsigned char>(at[i]); };
+        const unsigned char two_before = byte(-2);
+        const unsigned char before = byte(-1);
+        const unsigned char after = byte(1);
+        const bool line_end_before = is_line_end(before);
+        const bool line_end_after = is_line_end(after);
+        using enum SectionAscii::Context;
+        const SectionAscii& ascii = section_ascii[byte(0)];
+        const bool cut_front = ((ascii.context == line_end) & line_end_before) |
+                               ((ascii.context == after_brackets) & !((before == ']') & (two_before == ']'))) |
+                               ((ascii.context == after_less_than) & (before != '<'));
+        const bool cut_back = (ascii.context == line_end) & line_end_after;
+        const std::size_t front = select(cut_front, 0, ascii.front);
+        const std::size_t back = select(cut_back, 0, ascii.back);
+        return {ascii.bytes.data() + front, ascii.length - front - back, 0, 1};
     }
 
-    void finish() { out_ += close_section; }
-
-private:
-    std::string& out_;
-    bool just_opened_ = false;
+    static constexpr bool allowed(const Utf8Unit& unit, Utf8Quad bytes) { return allowed_in_xml(unit, bytes); }
 };
 
 }  // namespace
@@ -54,8 +97,8 @@ private:
 void append_xml_attribute(std::string& out, std::string_view text) {
     while (!text.empty()) {
         const Utf8Unit unit = next_utf8_unit(text);
-        if (!allowed_in_xml(text, unit)) {
-            out += replacement;
+        if (!allowed_in_xml(unit, first_four_bytes(text))) {
+            out += replacement_character;
         } else {
             switch (text.front()) {
                 case '&': out += "&amp;"; break;
@@ -74,53 +117,9 @@ void append_xml_attribute(std::string& out, std::string_view text) {
 }
 
 void append_wrapped_output(std::string& out, std::string_view text) {
-    SectionWriter sections(out);
-    // Plain bytes are copied in runs, not one by one.
-    std::size_t run = 0;
-    std::size_t position = 0;
-    const auto end_run = [&] {
-        if (position > run) sections.text(text.substr(run, position - run));
-    };
-    while (position < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[position]);
-        const std::string_view rest = text.substr(position);
-        if (byte >= 0x20 && byte < 0x7F && !rest.starts_with("]]>") && !rest.starts_with("<?")) {
-            ++position;
-            continue;
-        }
-        const Utf8Unit unit = next_utf8_unit(rest);
-        if (byte >= 0x80 && allowed_in_xml(rest, unit)) {
-            position += unit.length;
-            continue;
-        }
-        end_run();
-        std::size_t consumed = unit.length;
-        if (!allowed_in_xml(rest, unit)) {
-            sections.text(replacement);
-        } else if (byte == '\n') {
-            sections.split("&#xA;");
-        } else if (byte == '\r') {
-            // Raw in a section, a reader would take it for a line feed.
-            sections.split("&#xD;");
-        } else if (rest.starts_with("]]>")) {
-            sections.text("]]");
-            sections.split("");
-            sections.text(">");
-            consumed = 3;
-        } else if (rest.starts_with("<?")) {
-            sections.text("<");
-            sections.split("");
-            sections.text("?");
-            consumed = 2;
-        } else {
-            // A tab or DEL: allowed, only not in the fast path.
-            sections.text(rest.substr(0, unit.length));
-        }
-        position += consumed;
-        run = position;
-    }
-    end_run();
-    sections.finish();
+    out += open_section;
+    append_transformed<SectionText>(out, text);
+    out += close_section;
 }
 
 }  // namespace harness
