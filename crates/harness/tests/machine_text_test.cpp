@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json_text.hpp"
+#include "utf8.hpp"
 #include "xml_text.hpp"
 
 namespace {
@@ -132,6 +134,103 @@ TEST(XmlText, WrappedOutputReadsBackAsTheOutput) {
     for (const std::string_view output : outputs) {
         SCOPED_TRACE(output);
         EXPECT_EQ(character_data(wrapped(output)), std::string(output));
+    }
+}
+
+// The text passes work on blocks of the text, in place in its middle and from
+// a copy at either end, and a unit may straddle two blocks. Wherever a unit
+// falls among plain text, it must come out as it does alone; texts that short
+// take one path only, which the tests above pin down.
+struct TextPass {
+    const char* name;
+    std::string (*apply)(std::string_view);
+};
+
+std::string valid_utf8(std::string_view text) {
+    std::string out;
+    harness::append_valid_utf8(out, text);
+    return out;
+}
+
+// The wrapped output without the section that it opens with and the one that
+// it closes with.
+std::string section_content(std::string_view text) {
+    const std::string whole = wrapped(text);
+    return whole.substr(9, whole.size() - 9 - 3);
+}
+
+constexpr TextPass text_passes[] = {
+    {"json", json_escaped}, {"utf8", valid_utf8}, {"junit", section_content}};
+
+// Every byte alone, and the sequences that depend on the bytes around them.
+std::vector<std::string> tricky_pieces() {
+    std::vector<std::string> pieces;
+    for (int byte = 0; byte < 256; ++byte) pieces.emplace_back(1, static_cast<char>(byte));
+    for (const std::string_view piece : {
+             "\r\n", "\n\n", "\r\r\n", "]]>", "]]", "]]]>", "<?", "<<?", "?>",
+             "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+             // Cut short, overlong, surrogates, past U+10FFFF, and what XML forbids.
+             "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xED\xA0\x80",
+             "\xF4\x90\x80\x80", "\xEF\xBF\xBE", "\xEF\xBF\xBF",
+             // Continuation bytes past what a sequence takes.
+             "\xC3\xA9\x80", "\xE2\x82\xAC\xBF\xBF", "\xF0\x9F\x98\x80\x80", "\x80\x80\x80\x80\x80",
+             "\xC3\xC3\xA9", "\xF5\x80\x80",
+         }) {
+        pieces.emplace_back(piece);
+    }
+    return pieces;
+}
+
+std::string plain(std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+TEST(TextPasses, AUnitComesOutAsItDoesAloneWhereverItFalls) {
+    // Around the first block boundaries, and near the end of texts long enough
+    // to be handled in place.
+    std::vector<std::size_t> befores;
+    for (std::size_t before = 0; before <= 140; ++before) {
+        if (before < 10 || (before >= 54 && before <= 74) || before >= 118) befores.push_back(before);
+    }
+    const std::size_t afters[] = {0, 1, 5, 40, 100};
+    for (const TextPass& pass : text_passes) {
+        for (const std::string& piece : tricky_pieces()) {
+            const std::string alone = pass.apply(piece);
+            bool agreed = true;
+            for (const std::size_t before : befores) {
+                for (const std::size_t after : afters) {
+                    const std::string text = plain(before) + piece + plain(after);
+                    const std::string expected = plain(before) + alone + plain(after);
+                    if (pass.apply(text) == expected) continue;
+                    ADD_FAILURE() << pass.name << ": " << testing::PrintToString(piece) << " after " << before
+                                  << " plain bytes, before " << after;
+                    agreed = false;
+                    break;
+                }
+                if (!agreed) break;
+            }
+        }
+    }
+}
+
+TEST(TextPasses, ALongTextComesOutAsItsPartsInOrder) {
+    // More output than the passes stage at once.
+    std::string text;
+    std::string pieces_alone[std::size(text_passes)];
+    for (int round = 0; round < 60; ++round) {
+        for (const std::string& piece : tricky_pieces()) {
+            text += piece + "ab";
+            for (std::size_t pass = 0; pass < std::size(text_passes); ++pass) {
+                pieces_alone[pass] += text_passes[pass].apply(piece) + "ab";
+            }
+        }
+    }
+    for (std::size_t pass = 0; pass < std::size(text_passes); ++pass) {
+        SCOPED_TRACE(text_passes[pass].name);
+        ASSERT_GT(pieces_alone[pass].size(), std::size_t{3} << 14);
+        EXPECT_EQ(text_passes[pass].apply(text), pieces_alone[pass]);
     }
 }
 
