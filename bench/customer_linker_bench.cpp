@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recipient.hpp"
@@ -13,6 +15,7 @@ namespace {
 using service::none;
 using service::some;
 using service::shopify_sync::link_shopify_customers;
+using service::shopify_sync::normalized_username;
 using service::shopify_sync::Recipient;
 using service::shopify_sync::ShopifyCustomer;
 
@@ -53,17 +56,49 @@ Workload workload(std::size_t count) {
     return made;
 }
 
+void count_comparisons(benchmark::State& state, const Workload& input) {
+    state.counters["comparisons"] = benchmark::Counter(input.comparisons, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["recipients"] = benchmark::Counter(static_cast<double>(input.recipients.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void link_mostly_unmatched(benchmark::State& state) {
     const Workload input = workload(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(link_shopify_customers(input.recipients, input.customers));
     }
-    state.counters["comparisons"] = benchmark::Counter(input.comparisons, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["recipients"] = benchmark::Counter(static_cast<double>(input.recipients.size()),
-                                                      benchmark::Counter::kIsIterationInvariantRate);
+    count_comparisons(state, input);
+}
+
+// The floor for the linker: the comparisons it makes, as a plain loop over the
+// same usernames, normalized beforehand, with the length compared first and
+// then the bytes, up to the first match.
+void compare_usernames_plainly(benchmark::State& state) {
+    const Workload input = workload(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::string> keys;
+    keys.reserve(input.recipients.size());
+    for (const Recipient& recipient : input.recipients) keys.push_back(normalized_username(*recipient.discord_username));
+    std::vector<std::string_view> usernames;
+    usernames.reserve(input.customers.size());
+    for (const ShopifyCustomer& customer : input.customers) usernames.emplace_back(*customer.discord_username);
+    for (auto _ : state) {
+        std::size_t matched = 0;
+        for (const std::string& key : keys) {
+            for (std::size_t i = 0; i < usernames.size(); ++i) {
+                const std::string_view username = usernames[i];
+                if (username.size() == key.size() && std::memcmp(username.data(), key.data(), key.size()) == 0) {
+                    matched += i + 1;
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(matched);
+    }
+    count_comparisons(state, input);
 }
 
 }  // namespace
 
 // Recipients and customers alike.
 BENCHMARK(link_mostly_unmatched)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(compare_usernames_plainly)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
