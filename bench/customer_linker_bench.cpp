@@ -57,9 +57,10 @@ Workload workload(std::size_t count) {
 }
 
 void count_comparisons(benchmark::State& state, const Workload& input) {
-    state.counters["comparisons"] = benchmark::Counter(input.comparisons, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["recipients"] = benchmark::Counter(static_cast<double>(input.recipients.size()),
-                                                      benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["comparisons"] =
+        benchmark::Counter(input.comparisons, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["recipients"] =
+        benchmark::Counter(static_cast<double>(input.recipients.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void link_mostly_unmatched(benchmark::State& state) {
@@ -77,7 +78,8 @@ void compare_usernames_plainly(benchmark::State& state) {
     const Workload input = workload(static_cast<std::size_t>(state.range(0)));
     std::vector<std::string> keys;
     keys.reserve(input.recipients.size());
-    for (const Recipient& recipient : input.recipients) keys.push_back(normalized_username(*recipient.discord_username));
+    for (const Recipient& recipient : input.recipients)
+        keys.push_back(normalized_username(*recipient.discord_username));
     std::vector<std::string_view> usernames;
     usernames.reserve(input.customers.size());
     for (const ShopifyCustomer& customer : input.customers) usernames.emplace_back(*customer.discord_username);

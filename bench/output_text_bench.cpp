@@ -20,8 +20,9 @@ constexpr std::size_t mebibyte = std::size_t{1} << 20;
 const std::string& captured_output() {
     static const std::string text = [] {
         constexpr std::array<std::string_view, 16> pieces{
-            "\n", "\n", "\r\n", "\"", "\\", "]]>", "\t", "<?xml?>", "\x1b[0m",
-            "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82", "\xC0\xAF", " ",
+            "\n",   "\n",       "\r\n",     "\"",          "\\",           "]]>",
+            "\t",   "<?xml?>",  "\x1b[0m",  "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+            "\xFF", "\xE2\x82", "\xC0\xAF", " ",
         };
         constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         constexpr std::size_t size = 64 * mebibyte;

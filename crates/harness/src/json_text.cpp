@@ -60,9 +60,7 @@ struct JsonString {
 
 }  // namespace
 
-void append_json_escaped(std::string& out, std::string_view text) {
-    append_transformed<JsonString>(out, text);
-}
+void append_json_escaped(std::string& out, std::string_view text) { append_transformed<JsonString>(out, text); }
 
 void append_seconds_number(std::string& out, std::chrono::nanoseconds time) {
     const double seconds = std::chrono::duration<double>(time).count();

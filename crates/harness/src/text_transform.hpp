@@ -85,8 +85,9 @@ struct BlockFlags {
 // Calls `act(place)` for each word of a block, unrolled.
 template <typename Act>
 inline void for_each_word(Act act) {
-    [&act]<int... place>(std::integer_sequence<int, place...>) { (act(place), ...); }(
-        std::make_integer_sequence<int, 8>{});
+    [&act]<int... place>(std::integer_sequence<int, place...>) {
+        (act(place), ...);
+    }(std::make_integer_sequence<int, 8>{});
 }
 
 inline std::uint64_t continuation_flags(const char* bytes, int place) {

@@ -24,8 +24,6 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
     return true;
 }
 
-void append_valid_utf8(std::string& out, std::string_view bytes) {
-    append_transformed<ValidUtf8>(out, bytes);
-}
+void append_valid_utf8(std::string& out, std::string_view bytes) { append_transformed<ValidUtf8>(out, bytes); }
 
 }  // namespace harness

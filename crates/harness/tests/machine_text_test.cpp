@@ -45,8 +45,8 @@ TEST(JsonText, EscapesQuotesBackslashesAndControlCharacters) {
 
 TEST(JsonText, SecondsAreTheShortestDecimalWithoutExponent) {
     const std::pair<std::chrono::nanoseconds, std::string_view> cases[] = {
-        {0ns, "0"}, {1s, "1"}, {4ms, "0.004"}, {1500ms, "1.5"}, {123456789ns, "0.123456789"}, {1ns, "0.000000001"},
-        {100000s, "100000"},
+        {0ns, "0"},           {1s, "1"},           {4ms, "0.004"}, {1500ms, "1.5"}, {123456789ns, "0.123456789"},
+        {1ns, "0.000000001"}, {100000s, "100000"},
     };
     for (const auto& [time, expected] : cases) {
         std::string out;
@@ -128,8 +128,17 @@ std::optional<std::string> character_data(std::string_view wrapped_output) {
 
 TEST(XmlText, WrappedOutputReadsBackAsTheOutput) {
     const std::string_view outputs[] = {
-        "plain", "\n\nstarts with line ends", "]]>]]>", "<?<?", "<![CDATA[]]>", "]]\n>", "<\n?", "a]]>\n<?b\n\n",
-        "<![CDATA[\n]]>\n<?xml version=\"1.0\"?>\n", "windows\r\nline ends\r\n", "\r",
+        "plain",
+        "\n\nstarts with line ends",
+        "]]>]]>",
+        "<?<?",
+        "<![CDATA[]]>",
+        "]]\n>",
+        "<\n?",
+        "a]]>\n<?b\n\n",
+        "<![CDATA[\n]]>\n<?xml version=\"1.0\"?>\n",
+        "windows\r\nline ends\r\n",
+        "\r",
     };
     for (const std::string_view output : outputs) {
         SCOPED_TRACE(output);
@@ -159,22 +168,43 @@ std::string section_content(std::string_view text) {
     return whole.substr(9, whole.size() - 9 - 3);
 }
 
-constexpr TextPass text_passes[] = {
-    {"json", json_escaped}, {"utf8", valid_utf8}, {"junit", section_content}};
+constexpr TextPass text_passes[] = {{"json", json_escaped}, {"utf8", valid_utf8}, {"junit", section_content}};
 
 // Every byte alone, and the sequences that depend on the bytes around them.
 std::vector<std::string> tricky_pieces() {
     std::vector<std::string> pieces;
     for (int byte = 0; byte < 256; ++byte) pieces.emplace_back(1, static_cast<char>(byte));
     for (const std::string_view piece : {
-             "\r\n", "\n\n", "\r\r\n", "]]>", "]]", "]]]>", "<?", "<<?", "?>",
-             "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+             "\r\n",
+             "\n\n",
+             "\r\r\n",
+             "]]>",
+             "]]",
+             "]]]>",
+             "<?",
+             "<<?",
+             "?>",
+             "\xC3\xA9",
+             "\xE2\x82\xAC",
+             "\xF0\x9F\x98\x80",
+             "\xF4\x8F\xBF\xBF",
              // Cut short, overlong, surrogates, past U+10FFFF, and what XML forbids.
-             "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xED\xA0\x80",
-             "\xF4\x90\x80\x80", "\xEF\xBF\xBE", "\xEF\xBF\xBF",
+             "\xE2\x82",
+             "\xF0\x9F\x98",
+             "\xC0\xAF",
+             "\xE0\x80\xAF",
+             "\xF0\x80\x80\xAF",
+             "\xED\xA0\x80",
+             "\xF4\x90\x80\x80",
+             "\xEF\xBF\xBE",
+             "\xEF\xBF\xBF",
              // Continuation bytes past what a sequence takes.
-             "\xC3\xA9\x80", "\xE2\x82\xAC\xBF\xBF", "\xF0\x9F\x98\x80\x80", "\x80\x80\x80\x80\x80",
-             "\xC3\xC3\xA9", "\xF5\x80\x80",
+             "\xC3\xA9\x80",
+             "\xE2\x82\xAC\xBF\xBF",
+             "\xF0\x9F\x98\x80\x80",
+             "\x80\x80\x80\x80\x80",
+             "\xC3\xC3\xA9",
+             "\xF5\x80\x80",
          }) {
         pieces.emplace_back(piece);
     }

@@ -6,9 +6,7 @@
 
 namespace service::shopify_sync {
 
-std::string normalized_username(std::string_view username) {
-    return ascii_lowercase(trim_white_space(username));
-}
+std::string normalized_username(std::string_view username) { return ascii_lowercase(trim_white_space(username)); }
 
 std::optional<ShopifyCustomer> find_shopify_customer(const OptionalText& username,
                                                      std::span<const ShopifyCustomer> customers) {
