@@ -24,7 +24,7 @@ constexpr std::size_t match_every = 100;
 
 std::string username(std::size_t number) {
     char text[32];
-    std::snprintf(text, sizeof text, "user%09zu", number);
+    (void)std::snprintf(text, sizeof text, "user%09zu", number);
     return text;
 }
 

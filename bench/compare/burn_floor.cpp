@@ -18,6 +18,7 @@ int main() {
     const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(processors));
     for (int i = 0; i < processors; ++i) {
         threads.emplace_back([&] {
             while (next.fetch_add(1) < count) workload::burn(iterations);

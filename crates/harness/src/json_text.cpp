@@ -65,7 +65,7 @@ void append_json_escaped(std::string& out, std::string_view text) { append_trans
 void append_seconds_number(std::string& out, std::chrono::nanoseconds time) {
     const double seconds = std::chrono::duration<double>(time).count();
     char digits[400];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), seconds, std::chars_format::fixed).ptr;
+    auto* const end = std::to_chars(std::begin(digits), std::end(digits), seconds, std::chars_format::fixed).ptr;
     out.append(digits, end);
 }
 

@@ -99,7 +99,7 @@ void ReportStream::write_held_if_possible() noexcept {
 
 void ReportStream::hold(std::string_view bytes) {
     // Enough for many events in one write, little enough to hold for a listing of any size.
-    constexpr std::size_t most_held = 64 * 1024;
+    constexpr std::size_t most_held = std::size_t{64} * 1024;
     held_ += bytes;
     if (held_.size() >= most_held) write_held();
 }

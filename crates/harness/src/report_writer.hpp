@@ -31,6 +31,8 @@ protected:
     ReportWriter() = default;
     ReportWriter(const ReportWriter&) = default;
     ReportWriter& operator=(const ReportWriter&) = default;
+    ReportWriter(ReportWriter&&) = default;
+    ReportWriter& operator=(ReportWriter&&) = default;
 };
 
 }  // namespace harness

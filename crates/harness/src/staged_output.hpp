@@ -51,6 +51,7 @@ public:
     }
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
+    ~StagedOutput() = default;
 
     // Where to write up to `size` bytes, counting those written past what is
     // kept; wrote_up_to then tells where the kept ones end.

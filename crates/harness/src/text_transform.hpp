@@ -42,6 +42,7 @@ inline constexpr StagedOutput::Piece replacement_pieces = [] {
 }
 
 [[nodiscard]] inline const char* select(bool chosen, const char* first, const char* second) noexcept {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is to choose through integers
     return reinterpret_cast<const char*>(
         select(chosen, reinterpret_cast<std::uintptr_t>(first), reinterpret_cast<std::uintptr_t>(second)));
 }
@@ -99,14 +100,15 @@ template <typename Pass>
 inline BlockFlags block_flags(const char* bytes) {
     BlockFlags flags{};
     for_each_word([&](int place) {
-        const ByteWord word = load_word(bytes + 8 * place);
+        const ByteWord word = load_word(bytes + std::ptrdiff_t{8} * place);
         flags.special |= std::uint64_t{flag_bits(Pass::ascii_special_bytes(word))} << (8 * place);
         flags.above_ascii |= std::uint64_t{flag_bits(word & high_bits)} << (8 * place);
     });
     flags.special &= ~flags.above_ascii;
     // Most text has nothing above ASCII in most blocks.
     if (flags.above_ascii != 0) {
-        for_each_word([&](int place) { flags.continuation |= continuation_flags(bytes + 8 * place, place); });
+        for_each_word(
+            [&](int place) { flags.continuation |= continuation_flags(bytes + std::ptrdiff_t{8} * place, place); });
     }
     return flags;
 }

@@ -218,7 +218,7 @@ TEST(ReportStream, HeldTextWaitsForTheNextWrite) {
 }
 
 TEST(ReportStream, WritesWhatItHoldsWhenLargeOrEnding) {
-    const std::string large(64 * 1024, 'x');
+    const std::string large(std::size_t{64} * 1024, 'x');
     harness::ReportStream stream;
     EXPECT_EQ(standard_output_of([&] { stream.hold(large); }), large);
     EXPECT_EQ(standard_output_of([] {

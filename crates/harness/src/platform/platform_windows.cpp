@@ -114,13 +114,13 @@ std::variant<FileHandle, std::string> create_file(const std::string& utf8_path) 
 }
 
 std::optional<std::string> write_file(FileHandle file, std::string_view bytes) {
-    return write_all(reinterpret_cast<HANDLE>(file.value),
-                     bytes);  // NOLINT(performance-no-int-to-ptr): a handle kept as an integer
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle kept as an integer
+    return write_all(reinterpret_cast<HANDLE>(file.value), bytes);
 }
 
 void close_file(FileHandle file) noexcept {
-    ::CloseHandle(
-        reinterpret_cast<HANDLE>(file.value));  // NOLINT(performance-no-int-to-ptr): a handle kept as an integer
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle kept as an integer
+    ::CloseHandle(reinterpret_cast<HANDLE>(file.value));
 }
 
 std::vector<std::string> process_arguments() {

@@ -16,7 +16,7 @@ void prints_large_output() {
     const long count = mebibytes != nullptr ? std::strtol(mebibytes, nullptr, 10) : 100;
     const std::string line = "line with \"quotes\", ]]> and <? markers\tand a tab\n";
     std::string block;
-    constexpr std::size_t mebibyte = 1024 * 1024;
+    constexpr std::size_t mebibyte = std::size_t{1024} * 1024;
     while (block.size() < mebibyte) block += line;
     block.resize(mebibyte);
     for (long i = 0; i < count; ++i) std::cout << block;
