@@ -1,5 +1,6 @@
 #include "harness/run.hpp"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,10 +121,13 @@ void run_selected(const RunOptions& options, Selection& selection) {
     try {
         succeeded = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
     } catch (const ReportWriteError& error) {
-        // Tests may still run and write through the redirected streams, so
-        // the process ends here, without unwinding the stream.
+        // Tests may still run and write through the redirected streams and
+        // read their descriptors, so the process ends here, unwinding nothing.
         stream.write_held_if_possible();
         exit_on_write_error(error);
+    } catch (const std::exception& error) {
+        stream.write_held_if_possible();
+        exit_with_error(std::string("error: the run stopped: ") + error.what() + "\n");
     }
     if (!succeeded) platform::exit_process(failure_status);
 }

@@ -11,6 +11,14 @@
 namespace harness {
 
 struct Selection {
+    Selection() = default;
+    // A copy would point into the original's copies.
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+    Selection(Selection&&) = default;
+    Selection& operator=(Selection&&) = default;
+    ~Selection() = default;
+
     // In table order. They point into the table, which outlives the run,
     // except for ignored tests that the options run: those point into
     // `run_ignored`. No descriptor is copied otherwise, so that a large table
