@@ -223,6 +223,8 @@ Progress write_copied_blocks(StagedOutput& staged, std::string_view text, Progre
 template <typename Pass>
 void append_transformed(std::string& out, std::string_view text) {
     using namespace text_transform_detail;
+    // An empty view may have no data to copy from.
+    if (text.empty()) return;
     char buffer[16384];
     StagedOutput staged(out, buffer, text.size());
     Progress progress = write_copied_blocks<Pass>(staged, text, {0, 0}, std::min(text.size(), block));

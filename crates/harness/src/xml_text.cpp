@@ -1,5 +1,6 @@
 #include "xml_text.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "text_transform.hpp"
@@ -33,7 +34,11 @@ constexpr bool is_line_end(unsigned char byte) { return byte == '\n' || byte == 
 struct SectionAscii {
     enum class Context : unsigned char { none, line_end, after_brackets, after_less_than };
 
-    StagedOutput::Piece bytes;
+    // The longest front a piece loses.
+    static constexpr std::size_t most_cut = close_section.size() + open_section.size();
+
+    // A piece, with room for a whole copied piece from wherever it is cut.
+    std::array<char, StagedOutput::piece_size + most_cut> bytes;
     unsigned char length;
     Context context;
     // What the front and back of the piece lose, as the context decides.
@@ -46,9 +51,13 @@ constexpr std::array<SectionAscii, 0x80> section_ascii = [] {
     std::array<SectionAscii, 0x80> table{};
     const auto set = [&table](char byte, std::string_view text, SectionAscii::Context context, std::size_t front,
                               std::size_t back) {
-        table[static_cast<unsigned char>(byte)] = {StagedOutput::piece(text), static_cast<unsigned char>(text.size()),
-                                                   context, static_cast<unsigned char>(front),
-                                                   static_cast<unsigned char>(back)};
+        SectionAscii& entry = table[static_cast<unsigned char>(byte)];
+        entry = {{},
+                 static_cast<unsigned char>(text.size()),
+                 context,
+                 static_cast<unsigned char>(front),
+                 static_cast<unsigned char>(back)};
+        std::ranges::copy(text, entry.bytes.begin());
     };
     for (unsigned byte = 0; byte < 0x80; ++byte) {
         const auto c = static_cast<char>(byte);

@@ -217,6 +217,10 @@ std::string plain(std::size_t length) {
     return text;
 }
 
+TEST(TextPasses, AnEmptyViewWithoutDataGivesNothing) {
+    for (const TextPass& pass : text_passes) EXPECT_EQ(pass.apply(std::string_view{}), "") << pass.name;
+}
+
 TEST(TextPasses, AUnitComesOutAsItDoesAloneWhereverItFalls) {
     // Around the first block boundaries, and near the end of texts long enough
     // to be handled in place.
