@@ -30,6 +30,10 @@ void throw_on(std::optional<std::string> error) {
     if (error) throw ReportWriteError(std::move(*error));
 }
 
+// Enough for many events in one write, little enough to hold for a listing of
+// any size.
+constexpr std::size_t most_held = std::size_t{64} * 1024;
+
 // The text with its colours as escape sequences.
 void append_with_escape_sequences(std::string& out, const ReportText& text) {
     const std::string_view all = text.text();
@@ -59,14 +63,16 @@ void ReportStream::write(std::string_view bytes) {
     // What tests wrote through C stdio, which is not captured, comes out
     // before the report goes on rather than at some later point, or never.
     (void)std::fflush(stdout);
-    if (held_.empty()) {
-        throw_on(platform::write_stream(platform::Stream::output, bytes));
-        return;
+    if (!held_.empty()) {
+        // A large text goes out on its own rather than be copied behind what is held.
+        const bool joined = bytes.size() < most_held;
+        if (joined) held_ += bytes;
+        std::optional<std::string> error = platform::write_stream(platform::Stream::output, held_);
+        held_.clear();
+        throw_on(std::move(error));
+        if (joined) return;
     }
-    held_ += bytes;
-    std::optional<std::string> error = platform::write_stream(platform::Stream::output, held_);
-    held_.clear();
-    throw_on(std::move(error));
+    throw_on(platform::write_stream(platform::Stream::output, bytes));
 }
 
 void ReportStream::write(const ReportText& text) {
@@ -98,8 +104,6 @@ void ReportStream::write_held_if_possible() noexcept {
 }
 
 void ReportStream::hold(std::string_view bytes) {
-    // Enough for many events in one write, little enough to hold for a listing of any size.
-    constexpr std::size_t most_held = std::size_t{64} * 1024;
     held_ += bytes;
     if (held_.size() >= most_held) write_held();
 }
