@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 clang_format=${CLANG_FORMAT:-clang-format-16}
 command -v "$clang_format" >/dev/null || { echo "check_format: $clang_format is not installed" >&2; exit 1; }
 
-mapfile -t files < <(git ls-files '*.cpp' '*.hpp' | grep -v -x 'crates/service/tests/shopify_sync_tests.cpp')
+tracked=$(git ls-files '*.cpp' '*.hpp')
+mapfile -t files < <(grep -v -x 'crates/service/tests/shopify_sync_tests.cpp' <<<"$tracked")
+# With no file named, clang-format would read standard input and pass.
+((${#files[@]} > 0)) || { echo "check_format: no C++ file found" >&2; exit 1; }
 if [[ ${1:-} == --fix ]]; then
     "$clang_format" -i "${files[@]}"
     echo "check_format: ${#files[@]} files formatted"

@@ -80,8 +80,9 @@ def main():
         for source, result in pool.map(analyse, sources):
             if result.returncode != 0:
                 failed += 1
-                # clang-tidy counts suppressed warnings on stderr; the findings are on stdout.
-                print(result.stdout, end="")
+                # clang-tidy counts suppressed warnings on stderr; the findings are on
+                # stdout, unless clang-tidy itself failed.
+                print(result.stdout or result.stderr, end="")
                 print(f"check_tidy: {source}: findings", file=sys.stderr)
     print(f"check_tidy: {len(sources) - failed} of {len(sources)} files clean")
     return 1 if failed else 0
