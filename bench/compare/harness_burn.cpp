@@ -1,9 +1,9 @@
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "harness/run.hpp"
+#include "harness_table.hpp"
 #include "workload.hpp"
 
 namespace {
@@ -19,20 +19,7 @@ void burns() { workload::burn(iterations); }
 int main() {
     iterations = workload::burn_iterations();
     const std::size_t count = workload::count_from("BENCH_BURN_TESTS", 240);
-    const std::string source_file = harness::source_path();
-    std::vector<harness::TestDescriptor> table;
-    table.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        table.push_back(harness::TestDescriptor{
-            .name = workload::numbered("burn_", i),
-            .source_file = source_file,
-            .start_line = body_line,
-            .start_col = 6,
-            .end_line = body_line,
-            .end_col = 11,
-            .test_type = harness::TestKind::unit,
-            .function = harness::test_function<burns>,
-        });
-    }
+    const std::vector<harness::TestDescriptor> table = workload::numbered_tests(
+        "burn_", count, harness::test_function<burns>, harness::source_path(), body_line, 6, 11);
     return harness::run_registered_tests(table);
 }
