@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "json_text.hpp"
-#include "utf8.hpp"
-#include "xml_text.hpp"
+#include "text/json_text.hpp"
+#include "text/utf8.hpp"
+#include "text/xml_text.hpp"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "command_line.hpp"
-#include "environment.hpp"
+#include "cli/command_line.hpp"
+#include "cli/environment.hpp"
 #include "fuzz_check.hpp"
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 

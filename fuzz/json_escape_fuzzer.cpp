@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "json_text.hpp"
-#include "utf8.hpp"
+#include "text/json_text.hpp"
+#include "text/utf8.hpp"
 #include "utf8_encoding.hpp"
 
 namespace {

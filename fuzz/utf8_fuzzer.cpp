@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 

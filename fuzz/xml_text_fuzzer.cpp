@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "fuzz_check.hpp"
-#include "utf8.hpp"
-#include "xml_text.hpp"
+#include "text/utf8.hpp"
+#include "text/xml_text.hpp"
 
 namespace {
 

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "command_line.hpp"
-#include "help_text.hpp"
-#include "json_report.hpp"
-#include "junit_report.hpp"
-#include "log_file.hpp"
+#include "cli/command_line.hpp"
+#include "cli/help_text.hpp"
+#include "cli/thread_count.hpp"
+#include "execution/runner.hpp"
+#include "execution/test_output.hpp"
 #include "platform/platform.hpp"
-#include "pretty_report.hpp"
-#include "report_stream.hpp"
-#include "runner.hpp"
-#include "selection.hpp"
-#include "shuffle.hpp"
-#include "terse_report.hpp"
-#include "test_output.hpp"
-#include "thread_count.hpp"
+#include "reports/json_report.hpp"
+#include "reports/junit_report.hpp"
+#include "reports/log_file.hpp"
+#include "reports/pretty_report.hpp"
+#include "reports/report_stream.hpp"
+#include "reports/terse_report.hpp"
+#include "selection/selection.hpp"
+#include "selection/shuffle.hpp"
 
 namespace harness {
 

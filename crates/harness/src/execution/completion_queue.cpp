@@ -1,0 +1,28 @@
+#include "execution/completion_queue.hpp"
+
+#include <utility>
+
+namespace harness {
+
+void CompletionQueue::push(Completion completion) {
+    {
+        const std::lock_guard lock(mutex_);
+        completions_.push_back(std::move(completion));
+    }
+    arrived_.notify_one();
+}
+
+std::optional<Completion> CompletionQueue::pop(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    std::unique_lock lock(mutex_);
+    const auto ready = [this] { return !completions_.empty(); };
+    if (deadline) {
+        if (!arrived_.wait_until(lock, *deadline, ready)) return std::nullopt;
+    } else {
+        arrived_.wait(lock, ready);
+    }
+    Completion completion = std::move(completions_.front());
+    completions_.pop_front();
+    return completion;
+}
+
+}  // namespace harness

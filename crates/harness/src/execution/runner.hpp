@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "execution/test_execution.hpp"
+#include "harness/test_descriptor.hpp"
+#include "reports/report_writer.hpp"
+
+namespace harness {
+
+// How long a test runs before a run of several threads tells of it, once.
+inline constexpr std::chrono::seconds running_long_after{60};
+
+struct RunSettings {
+    // How many tests may run at once; at least 1.
+    std::size_t threads = 1;
+    // When off, every test is reported as ignored and none runs.
+    bool run_tests = true;
+    bool fail_fast = false;
+    // Whether the summary shows passing tests' output, and so needs them kept.
+    bool show_output = false;
+    std::chrono::nanoseconds running_long_after = harness::running_long_after;
+    // Shown at run start when the order was shuffled.
+    std::optional<std::uint64_t> shuffle_seed;
+    ExecutionSettings execution;
+};
+
+// Runs the kept tests in their order, each on a new thread of its own named
+// after it, and raises the run's events on `writer` from the calling thread.
+// Returns whether the run succeeded. With fail fast, tests still running after
+// the first failure is reported are abandoned: the caller must then end the
+// process rather than return from main, while the descriptors still exist.
+bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out, const RunSettings& settings,
+               ReportWriter& writer);
+
+}  // namespace harness

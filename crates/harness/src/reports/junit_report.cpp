@@ -1,0 +1,81 @@
+#include "reports/junit_report.hpp"
+
+#include "text/json_text.hpp"
+#include "text/xml_text.hpp"
+
+namespace harness {
+
+namespace {
+
+std::string_view kind_name(TestKind kind) {
+    switch (kind) {
+        case TestKind::unit: return "unit";
+        case TestKind::integration: return "integration";
+        case TestKind::doc: return "doc";
+        case TestKind::unknown: break;
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+JunitName junit_name(const TestDescriptor& test) {
+    const bool by_path = test.test_type == TestKind::unit || test.test_type == TestKind::unknown;
+    const std::size_t separator = by_path ? test.name.rfind("::") : std::string::npos;
+    if (separator == std::string::npos) return {std::string(kind_name(test.test_type)), test.name};
+    return {test.name.substr(0, separator), test.name.substr(separator + 2)};
+}
+
+void JunitReport::run_start(std::size_t, std::optional<std::uint64_t>) {
+    stream_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
+void JunitReport::test_result(const TestDescriptor& test, const TestResult& result) {
+    if (result.kind == ResultKind::ignored) return;
+    JunitName name = junit_name(test);
+    results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), result.kind,
+                                    result.exec_time.value_or(std::chrono::nanoseconds{0}), result.captured_output});
+}
+
+bool JunitReport::run_finish(const RunTally& tally) {
+    std::string out = "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
+                      std::to_string(tally.failed) + "\" tests=\"" + std::to_string(tally.total) + "\" skipped=\"" +
+                      std::to_string(tally.ignored) + "\" >";
+    for (const StoredResult& result : results_) {
+        out += "<testcase classname=\"";
+        append_xml_attribute(out, result.class_name);
+        out += "\" name=\"";
+        append_xml_attribute(out, result.case_name);
+        out += "\" time=\"";
+        append_seconds_number(out, result.time);
+        out += '"';
+        const auto append_output = [&out, &result] {
+            out += "<system-out>";
+            append_wrapped_output(out, result.output);
+            out += "</system-out>";
+        };
+        switch (result.kind) {
+            case ResultKind::ok:
+                if (result.output.empty() || !show_output_) {
+                    out += "/>";
+                } else {
+                    out += '>';
+                    append_output();
+                    out += "</testcase>";
+                }
+                break;
+            case ResultKind::failed:
+                out += "><failure type=\"assert\"/>";
+                if (!result.output.empty()) append_output();
+                out += "</testcase>";
+                break;
+            case ResultKind::failed_time_limit: out += "><failure type=\"timeout\"/></testcase>"; break;
+            case ResultKind::ignored: break;
+        }
+    }
+    out += "<system-out/><system-err/></testsuite></testsuites>\n";
+    stream_.write(out);
+    return tally.failed == 0;
+}
+
+}  // namespace harness

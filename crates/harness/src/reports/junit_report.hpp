@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "reports/pretty_report.hpp"
+#include "reports/report_stream.hpp"
+#include "reports/report_writer.hpp"
+
+namespace harness {
+
+// One JUnit XML document on one line: the declaration at run start, the rest
+// at run finish. A listing is the pretty one.
+class JunitReport final : public ReportWriter {
+public:
+    JunitReport(ReportStream& stream, bool show_output)
+        : stream_(stream), show_output_(show_output), listing_(stream, {}) {}
+
+    void run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
+    void test_start(const TestDescriptor&) override {}
+    void test_running_long(const TestDescriptor&) override {}
+    void test_result(const TestDescriptor& test, const TestResult& result) override;
+    bool run_finish(const RunTally& tally) override;
+    void listing_start() override { listing_.listing_start(); }
+    void test_listed(const TestDescriptor& test) override { listing_.test_listed(test); }
+    void listing_finish() override { listing_.listing_finish(); }
+
+private:
+    struct StoredResult {
+        std::string class_name;
+        std::string case_name;
+        ResultKind kind;
+        std::chrono::nanoseconds time;
+        std::string output;
+    };
+
+    ReportStream& stream_;
+    bool show_output_;
+    PrettyReport listing_;
+    std::vector<StoredResult> results_;
+};
+
+// The JUnit class and case of a test. Integration and doc tests are classed
+// by their kind; a unit or unknown test named with "::" is classed by what
+// precedes the last "::", else by its kind.
+struct JunitName {
+    std::string class_name;
+    std::string case_name;
+};
+[[nodiscard]] JunitName junit_name(const TestDescriptor& test);
+
+}  // namespace harness

@@ -1,0 +1,84 @@
+#include "reports/log_file.hpp"
+
+#include "reports/report_stream.hpp"
+#include "text/time_format.hpp"
+
+namespace harness {
+
+namespace {
+
+std::string result_word(const TestDescriptor& test, ResultKind kind) {
+    switch (kind) {
+        case ResultKind::ok: return "ok";
+        case ResultKind::failed: return "failed";
+        case ResultKind::failed_time_limit: return "failed (time limit exceeded)";
+        case ResultKind::ignored: return test.ignore_message ? "ignored: " + *test.ignore_message : "ignored";
+    }
+    return {};
+}
+
+platform::FileHandle created(const std::string& path) {
+    auto file = platform::create_file(path);
+    if (auto* error = std::get_if<std::string>(&file)) throw ReportWriteError(std::move(*error));
+    return std::get<platform::FileHandle>(file);
+}
+
+}  // namespace
+
+LogFile::LogFile(const std::string& path) : file_(created(path)) {}
+
+LogFile::~LogFile() { platform::close_file(file_); }
+
+void LogFile::write(const std::string& line) {
+    if (std::optional<std::string> error = platform::write_file(file_, line)) throw ReportWriteError(std::move(*error));
+}
+
+void LogFile::test_result(const TestDescriptor& test, const TestResult& result) {
+    std::string line = result_word(test, result.kind) + " " + test.name;
+    if (result.exec_time) line += " <" + seconds_text(*result.exec_time, 3) + ">";
+    write(line + "\n");
+}
+
+void LogFile::test_listed(const TestDescriptor& test) { write("test " + test.name + "\n"); }
+
+void LoggedReport::run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) {
+    report_.run_start(test_count, shuffle_seed);
+    log_.run_start(test_count, shuffle_seed);
+}
+
+void LoggedReport::test_start(const TestDescriptor& test) {
+    report_.test_start(test);
+    log_.test_start(test);
+}
+
+void LoggedReport::test_running_long(const TestDescriptor& test) {
+    report_.test_running_long(test);
+    log_.test_running_long(test);
+}
+
+void LoggedReport::test_result(const TestDescriptor& test, const TestResult& result) {
+    report_.test_result(test, result);
+    log_.test_result(test, result);
+}
+
+bool LoggedReport::run_finish(const RunTally& tally) {
+    log_.run_finish(tally);
+    return report_.run_finish(tally);
+}
+
+void LoggedReport::listing_start() {
+    report_.listing_start();
+    log_.listing_start();
+}
+
+void LoggedReport::test_listed(const TestDescriptor& test) {
+    report_.test_listed(test);
+    log_.test_listed(test);
+}
+
+void LoggedReport::listing_finish() {
+    report_.listing_finish();
+    log_.listing_finish();
+}
+
+}  // namespace harness

@@ -1,0 +1,80 @@
+#include "reports/summary_text.hpp"
+
+#include <algorithm>
+
+#include "text/time_format.hpp"
+#include "text/utf8.hpp"
+
+namespace harness {
+
+void append_run_start(ReportText& out, std::size_t test_count, const std::optional<std::uint64_t>& shuffle_seed) {
+    out += "\nrunning ";
+    out += counted(test_count, "test");
+    if (shuffle_seed) {
+        out += " (shuffle seed: ";
+        out += std::to_string(*shuffle_seed);
+        out += ')';
+    }
+    out += '\n';
+}
+
+void append_results_block(ReportText& out, std::string_view title, const std::vector<TestOutput>& tests) {
+    const auto heading = [&out, title] {
+        out += '\n';
+        out += title;
+        out += ":\n";
+    };
+    heading();
+    const bool any_output = std::ranges::any_of(tests, [](const TestOutput& test) { return !test.output.empty(); });
+    if (any_output) {
+        out += '\n';
+        for (const TestOutput& test : tests) {
+            if (test.output.empty()) continue;
+            out += "---- ";
+            out += test.name;
+            out += " stdout ----\n";
+            append_valid_utf8(out.text(), test.output);
+            out += '\n';
+        }
+    }
+    heading();
+    std::vector<std::string_view> names;
+    names.reserve(tests.size());
+    for (const TestOutput& test : tests) names.emplace_back(test.name);
+    std::ranges::sort(names);
+    for (const std::string_view name : names) {
+        out += "    ";
+        out += name;
+        out += '\n';
+    }
+}
+
+void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, BlockStyle style) {
+    if (show_output) append_results_block(out, "successes", tally.successes);
+    if (tally.failed == 0) return;
+    if (style == BlockStyle::terse) {
+        append_results_block(out, "failures", tally.failures);
+        return;
+    }
+    if (!tally.failures.empty()) append_results_block(out, "failures", tally.failures);
+    if (!tally.time_failures.empty()) append_results_block(out, "failures (time limit exceeded)", tally.time_failures);
+}
+
+void append_summary(ReportText& out, const RunTally& tally) {
+    out += "\ntest result: ";
+    if (tally.failed == 0) {
+        out.colored("ok", Color::green);
+    } else {
+        out.colored("FAILED", Color::red);
+    }
+    out += ". " + std::to_string(tally.passed) + " passed; " + std::to_string(tally.failed) + " failed; " +
+           std::to_string(tally.ignored) + " ignored; " + std::to_string(tally.measured) + " measured; " +
+           std::to_string(tally.filtered_out) + " filtered out; finished in " + seconds_text(tally.run_time, 2) +
+           "\n\n";
+}
+
+std::string counted(std::size_t count, std::string_view word) {
+    return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+}  // namespace harness

@@ -1,0 +1,41 @@
+#include "selection/selection.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace harness {
+
+namespace {
+
+bool any_matches(const std::vector<std::string>& texts, const std::string& name, bool exact) {
+    return std::ranges::any_of(
+        texts, [&](const std::string& text) { return exact ? name == text : name.find(text) != std::string::npos; });
+}
+
+bool kept_by(const TestDescriptor& test, const RunOptions& options) {
+    if (!options.filters.empty() && !any_matches(options.filters, test.name, options.filter_exact)) return false;
+    if (any_matches(options.skip, test.name, options.filter_exact)) return false;
+    if (options.exclude_should_panic && test.should_panic.expectation != PanicExpectation::no) return false;
+    return options.run_ignored != RunIgnored::only || test.ignore;
+}
+
+}  // namespace
+
+Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options) {
+    Selection selection;
+    selection.kept.reserve(table.size());
+    for (const TestDescriptor& test : table) {
+        if (!kept_by(test, options)) continue;
+        if (test.ignore && options.run_ignored != RunIgnored::no) {
+            TestDescriptor& run = selection.run_ignored.emplace_back(test);
+            run.ignore = false;
+            selection.kept.push_back(&run);
+        } else {
+            selection.kept.push_back(&test);
+        }
+    }
+    selection.filtered_out = table.size() - selection.kept.size();
+    return selection;
+}
+
+}  // namespace harness

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <vector>
+
+#include "cli/run_options.hpp"
+#include "harness/test_descriptor.hpp"
+
+namespace harness {
+
+struct Selection {
+    Selection() = default;
+    // A copy would point into the original's copies.
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+    Selection(Selection&&) = default;
+    Selection& operator=(Selection&&) = default;
+    ~Selection() = default;
+
+    // In table order. They point into the table, which outlives the run,
+    // except for ignored tests that the options run: those point into
+    // `run_ignored`. No descriptor is copied otherwise, so that a large table
+    // is not held twice.
+    std::vector<const TestDescriptor*> kept;
+    // Copies with `ignore` cleared; a deque keeps their addresses when it
+    // grows or the selection moves.
+    std::deque<TestDescriptor> run_ignored;
+    // Dropped by the filters, the skip texts, the should-panic exclusion and
+    // the only-ignored mode.
+    std::size_t filtered_out = 0;
+};
+
+// The tests that the options select from the table, for a run or a listing.
+[[nodiscard]] Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options);
+
+}  // namespace harness

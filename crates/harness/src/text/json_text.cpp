@@ -1,0 +1,72 @@
+#include "text/json_text.hpp"
+
+#include <array>
+#include <charconv>
+
+#include "text/text_transform.hpp"
+#include "text/utf8.hpp"
+
+namespace harness {
+
+namespace {
+
+struct JsonAscii {
+    StagedOutput::Piece bytes;
+    unsigned char length;
+};
+
+// What each ASCII byte becomes in a JSON string.
+constexpr std::array<JsonAscii, 0x80> json_ascii = [] {
+    constexpr char hex[] = "0123456789abcdef";
+    std::array<JsonAscii, 0x80> table{};
+    const auto set = [&table](char byte, std::string_view text) {
+        table[static_cast<unsigned char>(byte)] = {StagedOutput::piece(text), static_cast<unsigned char>(text.size())};
+    };
+    for (unsigned byte = 0; byte < 0x80; ++byte) {
+        const auto c = static_cast<char>(byte);
+        if (byte < 0x20 || byte == 0x7F) {
+            const char code[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF]};
+            set(c, std::string_view(code, sizeof code));
+        } else {
+            set(c, std::string_view(&c, 1));
+        }
+    }
+    set('"', "\\\"");
+    set('\\', "\\\\");
+    set('\b', "\\b");
+    set('\t', "\\t");
+    set('\n', "\\n");
+    set('\f', "\\f");
+    set('\r', "\\r");
+    return table;
+}();
+
+struct JsonString {
+    // Of ASCII, all that is printable but the quote and the backslash stands
+    // for itself.
+    static ByteWord ascii_special_bytes(ByteWord word) {
+        const ByteWord kept =
+            low_seven_at_least(word, 0x20) & low_seven_differ(word, '"') & low_seven_differ(word, '\\');
+        return (low_seven_at_least(word, 0x7F) | ~kept) & high_bits;
+    }
+
+    static UnitOutput ascii_output(const char* at) {
+        const JsonAscii& ascii = json_ascii[static_cast<unsigned char>(*at)];
+        return {ascii.bytes.data(), ascii.length, 0, 1};
+    }
+
+    static constexpr bool allowed(const Utf8Unit&, Utf8Quad) { return true; }
+};
+
+}  // namespace
+
+void append_json_escaped(std::string& out, std::string_view text) { append_transformed<JsonString>(out, text); }
+
+void append_seconds_number(std::string& out, std::chrono::nanoseconds time) {
+    const double seconds = std::chrono::duration<double>(time).count();
+    char digits[400];
+    auto* const end = std::to_chars(std::begin(digits), std::end(digits), seconds, std::chars_format::fixed).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace harness

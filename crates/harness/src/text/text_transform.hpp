@@ -1,0 +1,240 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "text/byte_word.hpp"
+#include "text/staged_output.hpp"
+#include "text/utf8.hpp"
+
+namespace harness {
+
+// What one unit of text becomes: `length` bytes at `bytes`, which has
+// StagedOutput::piece_size readable bytes, then `trailing_replacements` times
+// U+FFFD, for the `consumed` bytes of input.
+struct UnitOutput {
+    const char* bytes;
+    std::size_t length;
+    std::size_t trailing_replacements;
+    std::size_t consumed;
+};
+
+inline constexpr StagedOutput::Piece replacement_pieces = [] {
+    StagedOutput::Piece pieces{};
+    for (std::size_t i = 0; i < 4 * replacement_character.size(); ++i) {
+        pieces[i] = replacement_character[i % replacement_character.size()];
+    }
+    return pieces;
+}();
+
+// `chosen ? second : first` computed, not branched on: the text passes choose
+// so for units whose kinds follow no pattern, where a branch would be
+// mispredicted half the time.
+[[nodiscard]] constexpr std::size_t select(bool chosen, std::size_t first, std::size_t second) noexcept {
+    const std::size_t mask = std::size_t{0} - std::size_t{chosen};
+    return (first & ~mask) | (second & mask);
+}
+
+[[nodiscard]] inline const char* select(bool chosen, const char* first, const char* second) noexcept {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the point is to choose through integers
+    return reinterpret_cast<const char*>(
+        select(chosen, reinterpret_cast<std::uintptr_t>(first), reinterpret_cast<std::uintptr_t>(second)));
+}
+
+// What the unit that starts at a byte above ASCII becomes: itself when it is
+// well formed and `allowed(unit, first_four_bytes)` holds, else U+FFFD; and one
+// U+FFFD more for each continuation byte after it that it owns (see
+// text_transform_detail::owned_continuations) but does not take.
+template <auto allowed>
+[[nodiscard]] inline UnitOutput non_ascii_output(const char* at) {
+    const Utf8Quad bytes = load_quad(at);
+    const std::size_t continuations = continuation_count(bytes);
+    const Utf8Unit unit = utf8_unit(bytes, continuations);
+    const std::size_t owned = ((bytes & 0x40) != 0) * continuations;
+    const std::size_t extra = owned + 1 - unit.length;
+    const bool allowed_character = allowed(unit, bytes);
+    const bool kept = unit.valid & allowed_character;
+    // A replaced unit's U+FFFD and those after it are one piece.
+    return {select(kept, replacement_pieces.data(), at),
+            select(kept, (extra + 1) * replacement_character.size(), unit.length), select(kept, 0, extra), owned + 1};
+}
+
+namespace text_transform_detail {
+
+inline constexpr std::size_t block = 64;
+// How far around a unit a pass may read.
+inline constexpr std::size_t look_behind = 8;
+inline constexpr std::size_t look_ahead = StagedOutput::piece_size;
+// What a block's input becomes, counting the last copies' bytes past it: each
+// input byte becomes at most a piece.
+inline constexpr std::size_t block_output = (block + 2) * StagedOutput::piece_size;
+
+// Flags, one bit per byte of a block.
+struct BlockFlags {
+    // ASCII bytes that the pass changes.
+    std::uint64_t special;
+    std::uint64_t above_ascii;
+    std::uint64_t continuation;
+};
+
+// Calls `act(place)` for each word of a block, unrolled.
+template <typename Act>
+inline void for_each_word(Act act) {
+    [&act]<int... place>(std::integer_sequence<int, place...>) {
+        (act(place), ...);
+    }(std::make_integer_sequence<int, 8>{});
+}
+
+inline std::uint64_t continuation_flags(const char* bytes, int place) {
+    const ByteWord word = load_word(bytes);
+    return std::uint64_t{flag_bits(word & high_bits & ~(word << 1))} << (8 * place);
+}
+
+template <typename Pass>
+inline BlockFlags block_flags(const char* bytes) {
+    BlockFlags flags{};
+    for_each_word([&](int place) {
+        const ByteWord word = load_word(bytes + std::ptrdiff_t{8} * place);
+        flags.special |= std::uint64_t{flag_bits(Pass::ascii_special_bytes(word))} << (8 * place);
+        flags.above_ascii |= std::uint64_t{flag_bits(word & high_bits)} << (8 * place);
+    });
+    flags.special &= ~flags.above_ascii;
+    // Most text has nothing above ASCII in most blocks.
+    if (flags.above_ascii != 0) {
+        for_each_word(
+            [&](int place) { flags.continuation |= continuation_flags(bytes + std::ptrdiff_t{8} * place, place); });
+    }
+    return flags;
+}
+
+// The continuation bytes that belong to the unit of an owner, a byte from
+// 0xC0 up: those with one within three bytes before them and only
+// continuation bytes between. The owner's unit accounts for them, as its own
+// bytes or as U+FFFD each (which is what they would be alone, when the owner
+// is no valid lead), so that where each unit starts is known before any is
+// read, and finding the next one does not wait on the work for the last.
+// `before` are the flags of the bytes before the block, in its top bits.
+inline std::uint64_t owned_continuations(const BlockFlags& flags, const BlockFlags& before) {
+    const auto back = [](std::uint64_t now, std::uint64_t earlier, int bytes) {
+        return now << bytes | earlier >> (64 - bytes);
+    };
+    const std::uint64_t owner = flags.above_ascii & ~flags.continuation;
+    const std::uint64_t owner_before = before.above_ascii & ~before.continuation;
+    const std::uint64_t owner_1 = back(owner, owner_before, 1);
+    const std::uint64_t owner_2 = back(owner, owner_before, 2);
+    const std::uint64_t owner_3 = back(owner, owner_before, 3);
+    const std::uint64_t continuation_1 = back(flags.continuation, before.continuation, 1);
+    const std::uint64_t continuation_2 = back(flags.continuation, before.continuation, 2);
+    return flags.continuation & (owner_1 | (continuation_1 & (owner_2 | (continuation_2 & owner_3))));
+}
+
+// Where the next block starts, and how many of its bytes a unit of the block
+// before has taken.
+struct Progress {
+    std::size_t position;
+    std::size_t written;
+};
+
+// Writes the output for text[from.position, end), a block at a time while the
+// block starts before `stop`. The units of a block are worked out by kind,
+// each kind in a loop of its own, and then written in order; a unit's output
+// is copied at a fixed size, so that none of this branches on the text.
+// Precondition: the bytes from `look_behind` before each block to
+// `look_ahead` past it can be read, and are zero where the text has none.
+template <typename Pass>
+Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std::size_t stop, std::size_t end) {
+    std::size_t position = from.position;
+    std::size_t written = from.written;
+    BlockFlags before{};
+    before.above_ascii = std::uint64_t{flag_bits(load_word(text + position - 8) & high_bits)} << 56;
+    before.continuation = continuation_flags(text + position - 8, 7);
+    UnitOutput units[block];
+    while (position < stop) {
+        const char* const bytes = text + position;
+        const std::size_t length = std::min(block, end - position);
+        const BlockFlags flags = block_flags<Pass>(bytes);
+        const std::uint64_t in_text = length < block ? (std::uint64_t{1} << length) - 1 : ~std::uint64_t{0};
+        const std::uint64_t ascii_starts = flags.special & in_text;
+        const std::uint64_t non_ascii_starts = flags.above_ascii & ~owned_continuations(flags, before) & in_text;
+        before = flags;
+        for (std::uint64_t starts = ascii_starts; starts != 0; starts &= starts - 1) {
+            const auto start = static_cast<std::size_t>(std::countr_zero(starts));
+            units[start] = Pass::ascii_output(bytes + start);
+        }
+        for (std::uint64_t starts = non_ascii_starts; starts != 0; starts &= starts - 1) {
+            const auto start = static_cast<std::size_t>(std::countr_zero(starts));
+            units[start] = non_ascii_output<Pass::allowed>(bytes + start);
+        }
+        char* out = staged.room(block_output);
+        for (std::uint64_t starts = ascii_starts | non_ascii_starts; starts != 0; starts &= starts - 1) {
+            const auto start = static_cast<std::size_t>(std::countr_zero(starts));
+            const UnitOutput& unit = units[start];
+            out = StagedOutput::copy_run(out, bytes + written, start - written);
+            out = StagedOutput::copy_piece(out, unit.bytes, unit.length);
+            // Only where a well-formed unit is followed by stray continuation bytes.
+            if (unit.trailing_replacements != 0) {
+                out = StagedOutput::copy_piece(out, replacement_pieces.data(),
+                                               unit.trailing_replacements * replacement_character.size());
+            }
+            written = start + unit.consumed;
+        }
+        if (written < length) {
+            out = StagedOutput::copy_run(out, bytes + written, length - written);
+            written = length;
+        }
+        staged.wrote_up_to(out);
+        position += block;
+        written -= std::min(written, block);
+    }
+    return {std::min(position, end), written};
+}
+
+// write_blocks over a zero-padded copy of text[from.position, to) with what
+// lies around it, for the ends of the text, where it cannot be read past.
+// Precondition: to - from.position <= block + look_ahead.
+template <typename Pass>
+Progress write_copied_blocks(StagedOutput& staged, std::string_view text, Progress from, std::size_t to) {
+    char copy[look_behind + 2 * (block + look_ahead)] = {};
+    const std::size_t before = std::min(from.position, look_behind);
+    const std::size_t after = std::min(text.size(), to + look_ahead);
+    std::memcpy(copy + look_behind - before, text.data() + from.position - before, after - from.position + before);
+    const std::size_t end = look_behind + to - from.position;
+    const Progress done = write_blocks<Pass>(staged, copy, {look_behind, from.written}, end, end);
+    return {from.position + done.position - look_behind, done.written};
+}
+
+}  // namespace text_transform_detail
+
+// Appends `text` transformed unit by unit, as `Pass` says:
+// - `Pass::ascii_special_bytes(word)` flags the ASCII bytes of a word that it
+//   changes (see byte_word.hpp; what it says of other bytes is ignored);
+// - `Pass::ascii_output(at)` is what such a byte becomes; it may read 8 bytes
+//   before it and 32 after it, where zero bytes stand for no text;
+// - `Pass::allowed(unit, first_four_bytes)` tells whether it keeps a
+//   well-formed character above ASCII, which otherwise becomes U+FFFD, as
+//   ill-formed UTF-8 does.
+// Other bytes are copied in runs.
+template <typename Pass>
+void append_transformed(std::string& out, std::string_view text) {
+    using namespace text_transform_detail;
+    // An empty view may have no data to copy from.
+    if (text.empty()) return;
+    char buffer[16384];
+    StagedOutput staged(out, buffer, text.size());
+    Progress progress = write_copied_blocks<Pass>(staged, text, {0, 0}, std::min(text.size(), block));
+    // In place while the block and what a unit reads past it lie in the text.
+    if (text.size() >= block + look_ahead) {
+        const std::size_t last_start = text.size() - block - look_ahead;
+        progress = write_blocks<Pass>(staged, text.data(), progress, last_start + 1, text.size());
+    }
+    if (progress.position < text.size()) write_copied_blocks<Pass>(staged, text, progress, text.size());
+    staged.finish();
+}
+
+}  // namespace harness

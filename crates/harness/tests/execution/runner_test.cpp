@@ -1,0 +1,422 @@
+#include "execution/runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "execution/test_output.hpp"
+#include "harness/checks.hpp"
+#include "support/test_platform.hpp"
+
+namespace {
+
+using harness::PanicExpectation;
+using harness::ResultKind;
+using harness::TestDescriptor;
+using harness::TestOutcome;
+using harness::TestResult;
+
+// Lets a test body wait until the run has told that it runs long.
+std::mutex long_lock;
+std::condition_variable long_told;
+bool running_long_told = false;
+
+// Records every event it receives.
+class RecordingWriter final : public harness::ReportWriter {
+public:
+    std::vector<std::string> events;
+    std::vector<TestResult> results;
+    std::optional<harness::RunTally> tally;
+
+    void run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override {
+        events.push_back("run_start " + std::to_string(test_count) + (shuffle_seed ? " seeded" : ""));
+    }
+    void test_start(const TestDescriptor& test) override { events.push_back("test_start " + test.name); }
+    void test_running_long(const TestDescriptor& test) override {
+        events.push_back("test_running_long " + test.name);
+        const std::lock_guard lock(long_lock);
+        running_long_told = true;
+        long_told.notify_all();
+    }
+    void test_result(const TestDescriptor& test, const TestResult& result) override {
+        events.push_back("test_result " + test.name);
+        results.push_back(result);
+    }
+    bool run_finish(const harness::RunTally& finished) override {
+        events.emplace_back("run_finish");
+        tally = finished;
+        return finished.failed == 0;
+    }
+    void listing_start() override { events.emplace_back("listing_start"); }
+    void test_listed(const TestDescriptor& test) override { events.push_back("test_listed " + test.name); }
+    void listing_finish() override { events.emplace_back("listing_finish"); }
+};
+
+struct RecordedRun {
+    bool succeeded;
+    RecordingWriter writer;
+};
+
+RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_out = 0,
+                harness::RunSettings settings = {}) {
+    RecordedRun outcome{false, {}};
+    std::vector<const TestDescriptor*> kept;
+    for (const TestDescriptor& test : tests) kept.push_back(&test);
+    const harness::StreamRedirection redirection;
+    outcome.succeeded = harness::run_tests(kept, filtered_out, settings, outcome.writer);
+    return outcome;
+}
+
+TestDescriptor test(std::string name, harness::TestFunction function) {
+    TestDescriptor descriptor;
+    descriptor.name = std::move(name);
+    descriptor.function = function;
+    return descriptor;
+}
+
+TestOutcome passes() { return TestOutcome::success(); }
+
+void check_fails_body() { CHECK_EQ(1, 2); }
+constexpr harness::TestFunction check_fails = harness::test_function<check_fails_body>;
+
+void condition_fails_body() { CHECK(1 > 2); }
+constexpr harness::TestFunction condition_fails = harness::test_function<condition_fails_body>;
+
+TestOutcome returns_failure() { return TestOutcome::failure("went wrong"); }
+
+TestOutcome throws_runtime_error() { throw std::runtime_error("boom"); }
+
+TestOutcome throws_int() { throw 7; }
+
+TestOutcome writes_output() {
+    std::cout << "to out\n";
+    std::cerr << "to err\n";
+    std::clog << "to log\n";
+    std::cout << "out again" << '!' << std::endl;
+    return TestOutcome::success();
+}
+
+void writes_then_fails_body() {
+    std::cout << "before the check\n";
+    CHECK_EQ(1, 2);
+}
+constexpr harness::TestFunction writes_then_fails = harness::test_function<writes_then_fails_body>;
+
+std::atomic<bool> ignored_body_ran{false};
+TestOutcome marks_ignored_run() {
+    ignored_body_ran = true;
+    return TestOutcome::success();
+}
+
+constexpr std::string_view equality_message = "assertion `left == right` failed\n  left: 1\n right: 2";
+
+TEST(RunTests, RaisesTheEventsInRunOrder) {
+    TestDescriptor skipped = test("skipped", passes);
+    skipped.ignore = true;
+    const RecordedRun result = run({test("first", passes), test("second", check_fails), skipped, test("last", passes)});
+    EXPECT_EQ(result.writer.events,
+              (std::vector<std::string>{"run_start 4", "test_start first", "test_result first", "test_start second",
+                                        "test_result second", "test_start skipped", "test_result skipped",
+                                        "test_start last", "test_result last", "run_finish"}));
+}
+
+TEST(RunTests, EmptyRunStartsAndFinishes) {
+    const RecordedRun result = run({}, 3);
+    EXPECT_EQ(result.writer.events, (std::vector<std::string>{"run_start 0", "run_finish"}));
+    ASSERT_TRUE(result.writer.tally.has_value());
+    EXPECT_EQ(result.writer.tally->total, 0U);
+    EXPECT_EQ(result.writer.tally->filtered_out, 3U);
+    EXPECT_TRUE(result.succeeded);
+}
+
+// Threads are numbered from 2 in the order tests start; ignored tests start none.
+TEST(RunTests, ResultFollowsHowTheBodyEnds) {
+    TestDescriptor ignored = test("ignored", marks_ignored_run);
+    ignored.ignore = true;
+    ignored.ignore_message = "not ready";
+    ignored_body_ran = false;
+    const RecordedRun result = run({test("passes", passes), ignored, test("returns_failure", returns_failure),
+                                    test("throws_runtime_error", throws_runtime_error), test("throws_int", throws_int),
+                                    test("check_fails", check_fails)});
+    const std::vector<TestResult>& results = result.writer.results;
+    ASSERT_EQ(results.size(), 6U);
+
+    EXPECT_EQ(results[0].kind, ResultKind::ok);
+    EXPECT_EQ(results[0].captured_output, "");
+
+    EXPECT_EQ(results[1].kind, ResultKind::ignored);
+    EXPECT_EQ(results[1].captured_output, "");
+    EXPECT_FALSE(ignored_body_ran);
+
+    EXPECT_EQ(results[2].kind, ResultKind::failed);
+    EXPECT_EQ(results[2].captured_output, "\nthread 'returns_failure' (3) failed:\nwent wrong\n");
+
+    EXPECT_EQ(results[3].kind, ResultKind::failed);
+    EXPECT_EQ(results[3].captured_output,
+              "\nthread 'throws_runtime_error' (4) ended by an exception:\nuncaught exception: boom\n");
+
+    EXPECT_EQ(results[4].kind, ResultKind::failed);
+    EXPECT_EQ(results[4].captured_output,
+              "\nthread 'throws_int' (5) ended by an exception:\n"
+              "uncaught exception of a type that is not std::exception\n");
+
+    EXPECT_EQ(results[5].kind, ResultKind::failed);
+    const std::string report_start =
+        "\nthread 'check_fails' (6) panicked at crates\\harness\\tests\\execution\\runner_test.cpp:";
+    EXPECT_TRUE(results[5].captured_output.starts_with(report_start)) << results[5].captured_output;
+    EXPECT_NE(results[5].captured_output.find(":\n" + std::string(equality_message) + "\n"), std::string::npos)
+        << results[5].captured_output;
+
+    EXPECT_FALSE(result.succeeded);
+}
+
+TEST(RunTests, ConditionOfAFileWithoutEmbeddedTextIsNotQuoted) {
+    const RecordedRun result = run({test("condition_fails", condition_fails)});
+    ASSERT_EQ(result.writer.results.size(), 1U);
+    EXPECT_EQ(result.writer.results[0].kind, ResultKind::failed);
+    EXPECT_NE(result.writer.results[0].captured_output.find(
+                  ":\nassertion failed (the condition's text is not embedded in this executable)\n"),
+              std::string::npos)
+        << result.writer.results[0].captured_output;
+}
+
+TEST(RunTests, CapturesWhatEachTestWritesToTheStandardStreams) {
+    const RecordedRun result = run(
+        {test("writes_output", writes_output), test("passes", passes), test("writes_then_fails", writes_then_fails)});
+    const std::vector<TestResult>& results = result.writer.results;
+    ASSERT_EQ(results.size(), 3U);
+    EXPECT_EQ(results[0].captured_output, "to out\nto err\nto log\nout again!\n");
+    EXPECT_EQ(results[1].captured_output, "");
+    // The check's report follows what the test wrote before it.
+    EXPECT_TRUE(
+        results[2].captured_output.starts_with("before the check\n\nthread 'writes_then_fails' (4) panicked at "))
+        << results[2].captured_output;
+}
+
+TEST(RunTests, TallyCountsResultsAndKeepsOutputsInCompletionOrder) {
+    TestDescriptor ignored = test("ignored", passes);
+    ignored.ignore = true;
+    const std::vector<TestDescriptor> tests{test("writes_output", writes_output),
+                                            test("returns_failure", returns_failure), ignored, test("passes", passes),
+                                            test("throws_int", throws_int)};
+    const RecordedRun result = run(tests, 2, {.show_output = true});
+    ASSERT_TRUE(result.writer.tally.has_value());
+    const harness::RunTally& tally = *result.writer.tally;
+    EXPECT_EQ(tally.total, 5U);
+    EXPECT_EQ(tally.passed, 2U);
+    EXPECT_EQ(tally.failed, 2U);
+    EXPECT_EQ(tally.ignored, 1U);
+    EXPECT_EQ(tally.measured, 0U);
+    EXPECT_EQ(tally.filtered_out, 2U);
+
+    ASSERT_EQ(tally.successes.size(), 2U);
+    EXPECT_EQ(tally.successes[0].name, "writes_output");
+    EXPECT_EQ(tally.successes[0].output, "to out\nto err\nto log\nout again!\n");
+    EXPECT_EQ(tally.successes[1].name, "passes");
+    EXPECT_EQ(tally.successes[1].output, "");
+
+    ASSERT_EQ(tally.failures.size(), 2U);
+    EXPECT_EQ(tally.failures[0].name, "returns_failure");
+    EXPECT_EQ(tally.failures[0].output, "\nthread 'returns_failure' (3) failed:\nwent wrong\n");
+    EXPECT_EQ(tally.failures[1].name, "throws_int");
+    EXPECT_TRUE(tally.time_failures.empty());
+    EXPECT_FALSE(result.succeeded);
+
+    // Unless their output is shown, passing tests leave only their count.
+    const RecordedRun unshown = run(tests, 2);
+    ASSERT_TRUE(unshown.writer.tally.has_value());
+    EXPECT_EQ(unshown.writer.tally->passed, 2U);
+    EXPECT_TRUE(unshown.writer.tally->successes.empty());
+    EXPECT_EQ(unshown.writer.tally->failures.size(), 2U);
+}
+
+TEST(RunTests, SucceedsWhenNoTestFails) {
+    TestDescriptor ignored = test("ignored", returns_failure);
+    ignored.ignore = true;
+    const RecordedRun result = run({test("a", passes), ignored, test("b", writes_output)});
+    EXPECT_TRUE(result.succeeded);
+    ASSERT_TRUE(result.writer.tally.has_value());
+    EXPECT_EQ(result.writer.tally->passed, 2U);
+    EXPECT_EQ(result.writer.tally->failed, 0U);
+}
+
+TEST(RunTests, ExpectedFailuresPassAndUnexpectedEndsFail) {
+    struct Case {
+        const char* what;
+        harness::TestFunction function;
+        harness::ShouldPanic should_panic;
+        ResultKind kind;
+        std::string_view note;
+    };
+    const Case cases[] = {
+        {"failed check, any failure expected", check_fails, {PanicExpectation::yes, ""}, ResultKind::ok, ""},
+        {"exception, any failure expected", throws_runtime_error, {PanicExpectation::yes, ""}, ResultKind::ok, ""},
+        {"returned failure, any failure expected", returns_failure, {PanicExpectation::yes, ""}, ResultKind::ok, ""},
+        {"passed, failure expected",
+         passes,
+         {PanicExpectation::yes, ""},
+         ResultKind::failed,
+         "note: the test did not fail as expected\n"},
+        {"message contains the text",
+         check_fails,
+         {PanicExpectation::yes_with_message, "left == right"},
+         ResultKind::ok,
+         ""},
+        {"message contains an exception's text",
+         throws_runtime_error,
+         {PanicExpectation::yes_with_message, "boom"},
+         ResultKind::ok,
+         ""},
+        {"message lacks the text",
+         check_fails,
+         {PanicExpectation::yes_with_message, "index out of bounds"},
+         ResultKind::failed,
+         "note: the failure message did not contain the expected text \"index out of bounds\"\n"},
+        {"passed, message expected",
+         passes,
+         {PanicExpectation::yes_with_message, "left == right"},
+         ResultKind::failed,
+         "note: the test did not fail as expected\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDescriptor descriptor = test("should_panic", c.function);
+        descriptor.should_panic = c.should_panic;
+        const RecordedRun result = run({descriptor});
+        ASSERT_EQ(result.writer.results.size(), 1U);
+        const TestResult& outcome = result.writer.results[0];
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(result.succeeded, c.kind == ResultKind::ok);
+        if (c.note.empty()) {
+            EXPECT_EQ(outcome.captured_output.find("note: the"), std::string::npos) << outcome.captured_output;
+        } else {
+            const std::string note_report = "\nthread 'should_panic' (2) failed:\n" + std::string(c.note);
+            EXPECT_TRUE(outcome.captured_output.ends_with(note_report)) << outcome.captured_output;
+        }
+    }
+}
+
+std::atomic<std::thread::id> body_thread{};
+std::string body_thread_name;
+TestOutcome records_its_thread() {
+    body_thread = std::this_thread::get_id();
+    body_thread_name = current_thread_name();
+    return TestOutcome::success();
+}
+
+TEST(RunTests, RunsEachTestOnAThreadOfItsOwnNamedAfterIt) {
+    body_thread = std::this_thread::get_id();
+    const std::string name = "records_its_thread";
+    const RecordedRun result = run({test(name, records_its_thread)});
+    ASSERT_EQ(result.writer.results.size(), 1U);
+    EXPECT_EQ(result.writer.results[0].kind, ResultKind::ok);
+    EXPECT_NE(body_thread.load(), std::this_thread::get_id());
+    EXPECT_NE(body_thread.load(), std::thread::id{});
+    // Linux keeps 15 bytes of a name; Windows keeps it whole.
+    EXPECT_TRUE(name.starts_with(body_thread_name)) << body_thread_name;
+    EXPECT_GE(body_thread_name.size(), 15U);
+}
+
+// Tests that pass only when `rendezvous_size` of them run at the same time.
+constexpr int rendezvous_size = 4;
+std::mutex rendezvous_lock;
+std::condition_variable rendezvous_changed;
+int rendezvous_arrived = 0;
+TestOutcome meets_the_others() {
+    std::unique_lock lock(rendezvous_lock);
+    ++rendezvous_arrived;
+    rendezvous_changed.notify_all();
+    // The limit only keeps a broken runner from hanging the test.
+    const bool met = rendezvous_changed.wait_for(lock, std::chrono::seconds(30),
+                                                 [] { return rendezvous_arrived >= rendezvous_size; });
+    return met ? TestOutcome::success() : TestOutcome::failure("ran without the others");
+}
+
+std::atomic<int> running_now{0};
+std::atomic<int> most_at_once{0};
+TestOutcome counts_the_others() {
+    const int now = ++running_now;
+    for (int seen = most_at_once; now > seen && !most_at_once.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    --running_now;
+    return TestOutcome::success();
+}
+
+TEST(RunTests, RunsAsManyTestsAtOnceAsItHasThreads) {
+    std::vector<TestDescriptor> tests;
+    for (int i = 0; i < rendezvous_size; ++i) tests.push_back(test("meets_" + std::to_string(i), meets_the_others));
+    const RecordedRun together = run(tests, 0, {.threads = rendezvous_size});
+    ASSERT_TRUE(together.writer.tally.has_value());
+    EXPECT_EQ(together.writer.tally->passed, 4U);
+
+    tests.clear();
+    for (int i = 0; i < 12; ++i) tests.push_back(test("counts_" + std::to_string(i), counts_the_others));
+    const RecordedRun limited = run(tests, 0, {.threads = 3});
+    ASSERT_TRUE(limited.writer.tally.has_value());
+    EXPECT_EQ(limited.writer.tally->passed, 12U);
+    EXPECT_LE(most_at_once.load(), 3);
+    EXPECT_GE(most_at_once.load(), 1);
+}
+
+TestOutcome runs_until_told_long() {
+    std::unique_lock lock(long_lock);
+    // The limit only keeps a broken runner from hanging the test.
+    const bool told = long_told.wait_for(lock, std::chrono::seconds(30), [] { return running_long_told; });
+    return told ? TestOutcome::success() : TestOutcome::failure("never told it runs long");
+}
+
+TEST(RunTests, TellsOnceOfATestThatRunsLongWithSeveralThreads) {
+    const RecordedRun result = run({test("runs_long", runs_until_told_long), test("passes", passes)}, 0,
+                                   {.threads = 2, .running_long_after = std::chrono::milliseconds(1)});
+    ASSERT_TRUE(result.writer.tally.has_value());
+    EXPECT_EQ(result.writer.tally->passed, 2U);
+    EXPECT_EQ(std::ranges::count(result.writer.events, std::string("test_running_long runs_long")), 1);
+    const auto told = std::ranges::find(result.writer.events, std::string("test_running_long runs_long"));
+    const auto finished = std::ranges::find(result.writer.events, std::string("test_result runs_long"));
+    EXPECT_LT(told, finished);
+}
+
+TEST(RunTests, FailFastStartsNothingAfterTheFirstFailure) {
+    const RecordedRun result = run({test("fails", check_fails), test("passes", passes)}, 0, {.fail_fast = true});
+    ASSERT_EQ(result.writer.results.size(), 1U);
+    EXPECT_EQ(result.writer.results[0].kind, ResultKind::failed);
+    EXPECT_FALSE(result.succeeded);
+    ASSERT_TRUE(result.writer.tally.has_value());
+    EXPECT_EQ(result.writer.tally->total, 2U);
+    EXPECT_EQ(result.writer.tally->failed, 1U);
+    EXPECT_EQ(result.writer.tally->passed, 0U);
+}
+
+TestOutcome sleeps() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return TestOutcome::success();
+}
+
+TEST(RunTests, MeasuresRunTimesWhenAsked) {
+    const RecordedRun timed = run({test("sleeps", sleeps)}, 0, {.execution = {.time = harness::TimeOptions{}}});
+    ASSERT_EQ(timed.writer.results.size(), 1U);
+    ASSERT_TRUE(timed.writer.results[0].exec_time.has_value());
+    EXPECT_GE(*timed.writer.results[0].exec_time, std::chrono::milliseconds(2));
+    ASSERT_TRUE(timed.writer.tally.has_value());
+    EXPECT_GE(timed.writer.tally->run_time, *timed.writer.results[0].exec_time);
+
+    const RecordedRun untimed = run({test("sleeps", sleeps)});
+    ASSERT_EQ(untimed.writer.results.size(), 1U);
+    EXPECT_FALSE(untimed.writer.results[0].exec_time.has_value());
+    ASSERT_TRUE(untimed.writer.tally.has_value());
+    EXPECT_GE(untimed.writer.tally->run_time, std::chrono::milliseconds(2));
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "support/test_platform.hpp"
+
+const char* const null_device = "/dev/null";
+
+// Tests set variables while no other thread runs.
+void set_variable(const std::string& name, const std::string& utf8_value) {
+    ::setenv(name.c_str(), utf8_value.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+}
+
+void set_invalid_text_variable(const std::string& name) {
+    ::setenv(name.c_str(), "ok\xFF", 1);  // NOLINT(concurrency-mt-unsafe)
+}
+
+StandardOutputRedirect::StandardOutputRedirect(std::FILE* target) : saved_(::dup(STDOUT_FILENO)) {
+    (void)std::fflush(stdout);
+    ::dup2(::fileno(target), STDOUT_FILENO);
+}
+
+StandardOutputRedirect::~StandardOutputRedirect() {
+    const int saved = static_cast<int>(saved_);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+}
+
+std::string current_thread_name() {
+    char name[64] = {};
+    if (::pthread_getname_np(::pthread_self(), name, sizeof name) != 0) return {};
+    return name;
+}
