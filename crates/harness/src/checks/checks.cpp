@@ -1,5 +1,6 @@
 #include "harness/checks.hpp"
 
+#include "checks/backtrace.hpp"
 #include "checks/call_arguments.hpp"
 #include "execution/check_failure.hpp"
 #include "execution/failure_report.hpp"

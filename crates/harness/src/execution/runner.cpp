@@ -26,8 +26,8 @@ struct RunningThread {
 
 class Run {
 public:
-    Run(const std::vector<const TestDescriptor*>& tests, const RunSettings& settings, ReportWriter& writer)
-        : tests_(tests), settings_(settings), writer_(writer) {}
+    Run(const std::vector<const TestDescriptor*>& tests, const RunSettings& settings, RunEvents& events)
+        : tests_(tests), settings_(settings), events_(events) {}
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
@@ -62,7 +62,7 @@ public:
 private:
     void start(std::size_t index, RunTally& tally) {
         const TestDescriptor& test = *tests_[index];
-        writer_.test_start(test);
+        events_.test_start(test);
         if (test.ignore || !settings_.run_tests) {
             report(index, TestResult{.kind = ResultKind::ignored}, tally);
             return;
@@ -109,7 +109,7 @@ private:
 
     void report(std::size_t index, TestResult result, RunTally& tally) {
         const TestDescriptor& test = *tests_[index];
-        writer_.test_result(test, result);
+        events_.test_result(test, result);
         const bool failed = result.kind == ResultKind::failed || result.kind == ResultKind::failed_time_limit;
         tally.record(test.name, std::move(result));
         if (failed && settings_.fail_fast) stopped_ = true;
@@ -132,13 +132,13 @@ private:
         for (RunningThread& running : running_) {
             if (running.reported_long || now < running.started + settings_.running_long_after) continue;
             running.reported_long = true;
-            writer_.test_running_long(*tests_[running.index]);
+            events_.test_running_long(*tests_[running.index]);
         }
     }
 
     const std::vector<const TestDescriptor*>& tests_;
     const RunSettings& settings_;
-    ReportWriter& writer_;
+    RunEvents& events_;
     std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
     std::vector<RunningThread> running_;
     // The main thread is 1; test threads follow in the order they start.
@@ -149,16 +149,16 @@ private:
 }  // namespace
 
 bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out, const RunSettings& settings,
-               ReportWriter& writer) {
+               RunEvents& events) {
     RunTally tally;
     tally.total = tests.size();
     tally.filtered_out = filtered_out;
     tally.keep_successes = settings.show_output;
     const auto start = Clock::now();
-    writer.run_start(tests.size(), settings.shuffle_seed);
-    Run(tests, settings, writer).execute(tally);
+    events.run_start(tests.size(), settings.shuffle_seed);
+    Run(tests, settings, events).execute(tally);
     tally.run_time = Clock::now() - start;
-    return writer.run_finish(tally);
+    return events.run_finish(tally);
 }
 
 }  // namespace harness

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "execution/run_events.hpp"
 #include "execution/test_execution.hpp"
 #include "harness/test_descriptor.hpp"
-#include "reports/report_writer.hpp"
 
 namespace harness {
 
@@ -30,11 +30,11 @@ struct RunSettings {
 };
 
 // Runs the kept tests in their order, each on a new thread of its own named
-// after it, and raises the run's events on `writer` from the calling thread.
+// after it, and raises the run's events on `events` from the calling thread.
 // Returns whether the run succeeded. With fail fast, tests still running after
 // the first failure is reported are abandoned: the caller must then end the
 // process rather than return from main, while the descriptors still exist.
 bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out, const RunSettings& settings,
-               ReportWriter& writer);
+               RunEvents& events);
 
 }  // namespace harness

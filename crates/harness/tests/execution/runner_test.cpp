@@ -33,7 +33,7 @@ std::condition_variable long_told;
 bool running_long_told = false;
 
 // Records every event it receives.
-class RecordingWriter final : public harness::ReportWriter {
+class RecordingEvents final : public harness::RunEvents {
 public:
     std::vector<std::string> events;
     std::vector<TestResult> results;
@@ -58,14 +58,11 @@ public:
         tally = finished;
         return finished.failed == 0;
     }
-    void listing_start() override { events.emplace_back("listing_start"); }
-    void test_listed(const TestDescriptor& test) override { events.push_back("test_listed " + test.name); }
-    void listing_finish() override { events.emplace_back("listing_finish"); }
 };
 
 struct RecordedRun {
     bool succeeded;
-    RecordingWriter writer;
+    RecordingEvents recorded;
 };
 
 RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_out = 0,
@@ -74,7 +71,7 @@ RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_o
     std::vector<const TestDescriptor*> kept;
     for (const TestDescriptor& test : tests) kept.push_back(&test);
     const harness::StreamRedirection redirection;
-    outcome.succeeded = harness::run_tests(kept, filtered_out, settings, outcome.writer);
+    outcome.succeeded = harness::run_tests(kept, filtered_out, settings, outcome.recorded);
     return outcome;
 }
 
@@ -125,7 +122,7 @@ TEST(RunTests, RaisesTheEventsInRunOrder) {
     TestDescriptor skipped = test("skipped", passes);
     skipped.ignore = true;
     const RecordedRun result = run({test("first", passes), test("second", check_fails), skipped, test("last", passes)});
-    EXPECT_EQ(result.writer.events,
+    EXPECT_EQ(result.recorded.events,
               (std::vector<std::string>{"run_start 4", "test_start first", "test_result first", "test_start second",
                                         "test_result second", "test_start skipped", "test_result skipped",
                                         "test_start last", "test_result last", "run_finish"}));
@@ -133,10 +130,10 @@ TEST(RunTests, RaisesTheEventsInRunOrder) {
 
 TEST(RunTests, EmptyRunStartsAndFinishes) {
     const RecordedRun result = run({}, 3);
-    EXPECT_EQ(result.writer.events, (std::vector<std::string>{"run_start 0", "run_finish"}));
-    ASSERT_TRUE(result.writer.tally.has_value());
-    EXPECT_EQ(result.writer.tally->total, 0U);
-    EXPECT_EQ(result.writer.tally->filtered_out, 3U);
+    EXPECT_EQ(result.recorded.events, (std::vector<std::string>{"run_start 0", "run_finish"}));
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->total, 0U);
+    EXPECT_EQ(result.recorded.tally->filtered_out, 3U);
     EXPECT_TRUE(result.succeeded);
 }
 
@@ -149,7 +146,7 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
     const RecordedRun result = run({test("passes", passes), ignored, test("returns_failure", returns_failure),
                                     test("throws_runtime_error", throws_runtime_error), test("throws_int", throws_int),
                                     test("check_fails", check_fails)});
-    const std::vector<TestResult>& results = result.writer.results;
+    const std::vector<TestResult>& results = result.recorded.results;
     ASSERT_EQ(results.size(), 6U);
 
     EXPECT_EQ(results[0].kind, ResultKind::ok);
@@ -183,18 +180,18 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
 
 TEST(RunTests, ConditionOfAFileWithoutEmbeddedTextIsNotQuoted) {
     const RecordedRun result = run({test("condition_fails", condition_fails)});
-    ASSERT_EQ(result.writer.results.size(), 1U);
-    EXPECT_EQ(result.writer.results[0].kind, ResultKind::failed);
-    EXPECT_NE(result.writer.results[0].captured_output.find(
+    ASSERT_EQ(result.recorded.results.size(), 1U);
+    EXPECT_EQ(result.recorded.results[0].kind, ResultKind::failed);
+    EXPECT_NE(result.recorded.results[0].captured_output.find(
                   ":\nassertion failed (the condition's text is not embedded in this executable)\n"),
               std::string::npos)
-        << result.writer.results[0].captured_output;
+        << result.recorded.results[0].captured_output;
 }
 
 TEST(RunTests, CapturesWhatEachTestWritesToTheStandardStreams) {
     const RecordedRun result = run(
         {test("writes_output", writes_output), test("passes", passes), test("writes_then_fails", writes_then_fails)});
-    const std::vector<TestResult>& results = result.writer.results;
+    const std::vector<TestResult>& results = result.recorded.results;
     ASSERT_EQ(results.size(), 3U);
     EXPECT_EQ(results[0].captured_output, "to out\nto err\nto log\nout again!\n");
     EXPECT_EQ(results[1].captured_output, "");
@@ -211,8 +208,8 @@ TEST(RunTests, TallyCountsResultsAndKeepsOutputsInCompletionOrder) {
                                             test("returns_failure", returns_failure), ignored, test("passes", passes),
                                             test("throws_int", throws_int)};
     const RecordedRun result = run(tests, 2, {.show_output = true});
-    ASSERT_TRUE(result.writer.tally.has_value());
-    const harness::RunTally& tally = *result.writer.tally;
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    const harness::RunTally& tally = *result.recorded.tally;
     EXPECT_EQ(tally.total, 5U);
     EXPECT_EQ(tally.passed, 2U);
     EXPECT_EQ(tally.failed, 2U);
@@ -235,10 +232,10 @@ TEST(RunTests, TallyCountsResultsAndKeepsOutputsInCompletionOrder) {
 
     // Unless their output is shown, passing tests leave only their count.
     const RecordedRun unshown = run(tests, 2);
-    ASSERT_TRUE(unshown.writer.tally.has_value());
-    EXPECT_EQ(unshown.writer.tally->passed, 2U);
-    EXPECT_TRUE(unshown.writer.tally->successes.empty());
-    EXPECT_EQ(unshown.writer.tally->failures.size(), 2U);
+    ASSERT_TRUE(unshown.recorded.tally.has_value());
+    EXPECT_EQ(unshown.recorded.tally->passed, 2U);
+    EXPECT_TRUE(unshown.recorded.tally->successes.empty());
+    EXPECT_EQ(unshown.recorded.tally->failures.size(), 2U);
 }
 
 TEST(RunTests, SucceedsWhenNoTestFails) {
@@ -246,9 +243,9 @@ TEST(RunTests, SucceedsWhenNoTestFails) {
     ignored.ignore = true;
     const RecordedRun result = run({test("a", passes), ignored, test("b", writes_output)});
     EXPECT_TRUE(result.succeeded);
-    ASSERT_TRUE(result.writer.tally.has_value());
-    EXPECT_EQ(result.writer.tally->passed, 2U);
-    EXPECT_EQ(result.writer.tally->failed, 0U);
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->passed, 2U);
+    EXPECT_EQ(result.recorded.tally->failed, 0U);
 }
 
 TEST(RunTests, ExpectedFailuresPassAndUnexpectedEndsFail) {
@@ -294,8 +291,8 @@ TEST(RunTests, ExpectedFailuresPassAndUnexpectedEndsFail) {
         TestDescriptor descriptor = test("should_panic", c.function);
         descriptor.should_panic = c.should_panic;
         const RecordedRun result = run({descriptor});
-        ASSERT_EQ(result.writer.results.size(), 1U);
-        const TestResult& outcome = result.writer.results[0];
+        ASSERT_EQ(result.recorded.results.size(), 1U);
+        const TestResult& outcome = result.recorded.results[0];
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(result.succeeded, c.kind == ResultKind::ok);
         if (c.note.empty()) {
@@ -319,8 +316,8 @@ TEST(RunTests, RunsEachTestOnAThreadOfItsOwnNamedAfterIt) {
     body_thread = std::this_thread::get_id();
     const std::string name = "records_its_thread";
     const RecordedRun result = run({test(name, records_its_thread)});
-    ASSERT_EQ(result.writer.results.size(), 1U);
-    EXPECT_EQ(result.writer.results[0].kind, ResultKind::ok);
+    ASSERT_EQ(result.recorded.results.size(), 1U);
+    EXPECT_EQ(result.recorded.results[0].kind, ResultKind::ok);
     EXPECT_NE(body_thread.load(), std::this_thread::get_id());
     EXPECT_NE(body_thread.load(), std::thread::id{});
     // Linux keeps 15 bytes of a name; Windows keeps it whole.
@@ -358,14 +355,14 @@ TEST(RunTests, RunsAsManyTestsAtOnceAsItHasThreads) {
     std::vector<TestDescriptor> tests;
     for (int i = 0; i < rendezvous_size; ++i) tests.push_back(test("meets_" + std::to_string(i), meets_the_others));
     const RecordedRun together = run(tests, 0, {.threads = rendezvous_size});
-    ASSERT_TRUE(together.writer.tally.has_value());
-    EXPECT_EQ(together.writer.tally->passed, 4U);
+    ASSERT_TRUE(together.recorded.tally.has_value());
+    EXPECT_EQ(together.recorded.tally->passed, 4U);
 
     tests.clear();
     for (int i = 0; i < 12; ++i) tests.push_back(test("counts_" + std::to_string(i), counts_the_others));
     const RecordedRun limited = run(tests, 0, {.threads = 3});
-    ASSERT_TRUE(limited.writer.tally.has_value());
-    EXPECT_EQ(limited.writer.tally->passed, 12U);
+    ASSERT_TRUE(limited.recorded.tally.has_value());
+    EXPECT_EQ(limited.recorded.tally->passed, 12U);
     EXPECT_LE(most_at_once.load(), 3);
     EXPECT_GE(most_at_once.load(), 1);
 }
@@ -380,23 +377,23 @@ TestOutcome runs_until_told_long() {
 TEST(RunTests, TellsOnceOfATestThatRunsLongWithSeveralThreads) {
     const RecordedRun result = run({test("runs_long", runs_until_told_long), test("passes", passes)}, 0,
                                    {.threads = 2, .running_long_after = std::chrono::milliseconds(1)});
-    ASSERT_TRUE(result.writer.tally.has_value());
-    EXPECT_EQ(result.writer.tally->passed, 2U);
-    EXPECT_EQ(std::ranges::count(result.writer.events, std::string("test_running_long runs_long")), 1);
-    const auto told = std::ranges::find(result.writer.events, std::string("test_running_long runs_long"));
-    const auto finished = std::ranges::find(result.writer.events, std::string("test_result runs_long"));
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->passed, 2U);
+    EXPECT_EQ(std::ranges::count(result.recorded.events, std::string("test_running_long runs_long")), 1);
+    const auto told = std::ranges::find(result.recorded.events, std::string("test_running_long runs_long"));
+    const auto finished = std::ranges::find(result.recorded.events, std::string("test_result runs_long"));
     EXPECT_LT(told, finished);
 }
 
 TEST(RunTests, FailFastStartsNothingAfterTheFirstFailure) {
     const RecordedRun result = run({test("fails", check_fails), test("passes", passes)}, 0, {.fail_fast = true});
-    ASSERT_EQ(result.writer.results.size(), 1U);
-    EXPECT_EQ(result.writer.results[0].kind, ResultKind::failed);
+    ASSERT_EQ(result.recorded.results.size(), 1U);
+    EXPECT_EQ(result.recorded.results[0].kind, ResultKind::failed);
     EXPECT_FALSE(result.succeeded);
-    ASSERT_TRUE(result.writer.tally.has_value());
-    EXPECT_EQ(result.writer.tally->total, 2U);
-    EXPECT_EQ(result.writer.tally->failed, 1U);
-    EXPECT_EQ(result.writer.tally->passed, 0U);
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->total, 2U);
+    EXPECT_EQ(result.recorded.tally->failed, 1U);
+    EXPECT_EQ(result.recorded.tally->passed, 0U);
 }
 
 TestOutcome sleeps() {
@@ -406,17 +403,17 @@ TestOutcome sleeps() {
 
 TEST(RunTests, MeasuresRunTimesWhenAsked) {
     const RecordedRun timed = run({test("sleeps", sleeps)}, 0, {.execution = {.time = harness::TimeOptions{}}});
-    ASSERT_EQ(timed.writer.results.size(), 1U);
-    ASSERT_TRUE(timed.writer.results[0].exec_time.has_value());
-    EXPECT_GE(*timed.writer.results[0].exec_time, std::chrono::milliseconds(2));
-    ASSERT_TRUE(timed.writer.tally.has_value());
-    EXPECT_GE(timed.writer.tally->run_time, *timed.writer.results[0].exec_time);
+    ASSERT_EQ(timed.recorded.results.size(), 1U);
+    ASSERT_TRUE(timed.recorded.results[0].exec_time.has_value());
+    EXPECT_GE(*timed.recorded.results[0].exec_time, std::chrono::milliseconds(2));
+    ASSERT_TRUE(timed.recorded.tally.has_value());
+    EXPECT_GE(timed.recorded.tally->run_time, *timed.recorded.results[0].exec_time);
 
     const RecordedRun untimed = run({test("sleeps", sleeps)});
-    ASSERT_EQ(untimed.writer.results.size(), 1U);
-    EXPECT_FALSE(untimed.writer.results[0].exec_time.has_value());
-    ASSERT_TRUE(untimed.writer.tally.has_value());
-    EXPECT_GE(untimed.writer.tally->run_time, std::chrono::milliseconds(2));
+    ASSERT_EQ(untimed.recorded.results.size(), 1U);
+    EXPECT_FALSE(untimed.recorded.results[0].exec_time.has_value());
+    ASSERT_TRUE(untimed.recorded.tally.has_value());
+    EXPECT_GE(untimed.recorded.tally->run_time, std::chrono::milliseconds(2));
 }
 
 }  // namespace
