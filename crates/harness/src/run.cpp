@@ -150,6 +150,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
         }
         const auto& options = std::get<RunOptions>(command_line);
         if (options.logfile) warn_of_logfile(options.format);
+        if (const std::optional<std::string> fault = table_fault(table)) exit_with_error("error: " + *fault + "\n");
         Selection selection = select_tests(table, options);
         if (options.list) {
             list_selected(options, selection);

@@ -3,6 +3,7 @@
 #include "checks/backtrace.hpp"
 #include "checks/call_arguments.hpp"
 #include "execution/check_failure.hpp"
+#include "execution/current_thread.hpp"
 #include "execution/failure_report.hpp"
 #include "execution/test_output.hpp"
 #include "harness/embedded_source.hpp"
@@ -19,7 +20,9 @@ void fail_check(std::string message, const std::source_location& where) {
     std::string report = stopped_test_report(how, message);
     append_backtrace_or_hint(report);
     write_test_output(platform::Stream::error, report);
-    throw CheckFailure(std::move(message));
+    // Before unwinding, so that no handler on the way can undo the failure.
+    record_failure(message);
+    throw CheckFailure{};
 }
 
 std::string equality_message(std::string_view left, std::string_view right) {

@@ -30,6 +30,10 @@ struct RunTally {
     std::vector<TestOutput> failures;
     std::vector<TestOutput> time_failures;
     std::chrono::nanoseconds run_time{0};
+    // A check failed on a thread of no test, which fails the run as well.
+    bool failed_outside_tests = false;
+
+    [[nodiscard]] bool succeeded() const noexcept { return failed == 0 && !failed_outside_tests; }
 
     // Counts the result and keeps its output, which it takes over.
     void record(std::string_view name, TestResult&& result);

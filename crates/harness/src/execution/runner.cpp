@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "execution/completion_queue.hpp"
+#include "execution/current_thread.hpp"
 #include "platform/platform.hpp"
 
 namespace harness {
@@ -21,6 +22,7 @@ struct RunningThread {
     std::size_t index;
     Clock::time_point started;
     bool reported_long;
+    std::shared_ptr<TestContext> context;
     std::thread thread;
 };
 
@@ -67,24 +69,27 @@ private:
             report(index, TestResult{.kind = ResultKind::ignored}, tally);
             return;
         }
-        std::thread thread = start_thread(index, test, tally);
-        if (thread.joinable()) running_.push_back(RunningThread{index, Clock::now(), false, std::move(thread)});
+        auto context = std::make_shared<TestContext>(test.name, settings_.execution.capture_output);
+        std::thread thread = start_thread(index, test, context, tally);
+        if (thread.joinable()) {
+            running_.push_back(RunningThread{index, Clock::now(), false, std::move(context), std::move(thread)});
+        }
     }
 
     // A thread for the test; when the system has none to give while other
     // tests run, one of them is waited for first. A test that gets no thread
     // at all fails with the system's reason, and the result is reported.
-    std::thread start_thread(std::size_t index, const TestDescriptor& test, RunTally& tally) {
+    std::thread start_thread(std::size_t index, const TestDescriptor& test, const std::shared_ptr<TestContext>& context,
+                             RunTally& tally) {
+        const std::uint64_t number = take_thread_number();
         while (true) {
             try {
                 // The thread shares ownership of the queue, so that it may outlive the run.
-                std::thread thread([&test, number = next_thread_number_, execution = settings_.execution,
-                                    completions = completions_, index] {
-                    platform::name_current_thread(test.name);
-                    completions->push(Completion{index, execute_test(test, number, execution)});
-                });
-                ++next_thread_number_;
-                return thread;
+                return std::thread(
+                    [&test, context, number, execution = settings_.execution, completions = completions_, index] {
+                        platform::name_current_thread(test.name);
+                        completions->push(Completion{index, execute_test(test, context, number, execution)});
+                    });
             } catch (const std::system_error& error) {
                 if (running_.empty()) {
                     report(index,
@@ -141,8 +146,6 @@ private:
     RunEvents& events_;
     std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
     std::vector<RunningThread> running_;
-    // The main thread is 1; test threads follow in the order they start.
-    std::uint64_t next_thread_number_ = 2;
     bool stopped_ = false;
 };
 
@@ -154,10 +157,12 @@ bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filt
     tally.total = tests.size();
     tally.filtered_out = filtered_out;
     tally.keep_successes = settings.show_output;
+    begin_run();
     const auto start = Clock::now();
     events.run_start(tests.size(), settings.shuffle_seed);
     Run(tests, settings, events).execute(tally);
     tally.run_time = Clock::now() - start;
+    tally.failed_outside_tests = failed_outside_tests();
     return events.run_finish(tally);
 }
 

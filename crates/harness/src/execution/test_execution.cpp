@@ -2,34 +2,30 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <string>
 
 #include "execution/check_failure.hpp"
+#include "execution/current_thread.hpp"
 #include "execution/failure_report.hpp"
-#include "execution/running_test.hpp"
 
 namespace harness {
 
 namespace {
 
-// A failure message, or none when the body ran to its end.
-std::optional<std::string> run_body(const TestDescriptor& test) {
+// Runs the body; each way it can fail is recorded against the calling
+// thread's test.
+void run_body(const TestDescriptor& test) {
     try {
-        TestOutcome outcome = test.function();
-        if (outcome.succeeded()) return std::nullopt;
+        const TestOutcome outcome = test.function();
+        if (outcome.succeeded()) return;
         write_stopped_test_report("failed", outcome.failure_message());
-        return outcome.failure_message();
-    } catch (const CheckFailure& failure) {
-        return failure.message();
-    } catch (const std::exception& exception) {
-        std::string message = std::string("uncaught exception: ") + exception.what();
-        write_stopped_test_report("ended by an exception", message);
-        return message;
+        record_failure(outcome.failure_message());
+    } catch (const CheckFailure&) {
+        // The check recorded its failure before it threw.
     } catch (...) {
-        std::string message = "uncaught exception of a type that is not std::exception";
+        const std::string message = handled_exception_message();
         write_stopped_test_report("ended by an exception", message);
-        return message;
+        record_failure(message);
     }
 }
 
@@ -63,13 +59,16 @@ bool reached(std::chrono::nanoseconds time, std::uint64_t threshold_ms) noexcept
     return nanoseconds / nanoseconds_per_ms >= threshold_ms;
 }
 
-TestResult execute_test(const TestDescriptor& test, std::uint64_t thread_number, const ExecutionSettings& settings) {
+TestResult execute_test(const TestDescriptor& test, const std::shared_ptr<TestContext>& context,
+                        std::uint64_t thread_number, const ExecutionSettings& settings) {
     TestResult result;
-    RunningTest running{test.name, thread_number, settings.capture_output ? &result.captured_output : nullptr};
-    const RunningTestScope scope(running);
+    const ThreadScope scope(context, {test.name, thread_number});
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<std::string> failure = run_body(test);
+    run_body(test);
     if (settings.time) result.exec_time = std::chrono::steady_clock::now() - start;
+    // The first failure, wherever it happened: also a check that the body
+    // swallowed, or one on a thread that the test started.
+    const std::optional<std::string> failure = context->first_failure();
     const bool expected = meets_expectation(test.should_panic, failure);
     if (!expected && test.should_panic.expectation != PanicExpectation::no) {
         write_stopped_test_report("failed", failure ? "note: the failure message did not contain the expected text \"" +
@@ -81,6 +80,7 @@ TestResult execute_test(const TestDescriptor& test, std::uint64_t thread_number,
         reached(*result.exec_time, threshold_for(*settings.time, test.test_type).critical_ms)) {
         result.kind = ResultKind::failed_time_limit;
     }
+    result.captured_output = context->finish();
     return result;
 }
 

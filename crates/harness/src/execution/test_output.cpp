@@ -3,7 +3,7 @@
 #include <iostream>
 #include <streambuf>
 
-#include "execution/running_test.hpp"
+#include "execution/current_thread.hpp"
 
 namespace harness {
 
@@ -46,10 +46,7 @@ SavedBuffers saved{};
 }  // namespace
 
 void write_test_output(platform::Stream stream, std::string_view bytes) {
-    if (const RunningTest* test = running_test(); test != nullptr && test->captured_output != nullptr) {
-        test->captured_output->append(bytes);
-        return;
-    }
+    if (TestContext* test = current_test(); test != nullptr && test->capture(bytes)) return;
     // A test's own console output has nobody to report a failure to.
     (void)platform::write_stream(stream, bytes);
 }

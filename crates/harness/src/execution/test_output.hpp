@@ -6,7 +6,7 @@
 
 namespace harness {
 
-// Output of the calling thread: into its running test's capture, else to the console.
+// Output of the calling thread: into its test's capture, else to the console.
 void write_test_output(platform::Stream stream, std::string_view bytes);
 
 // For its lifetime, what std::cout, std::cerr and std::clog receive goes

@@ -71,7 +71,7 @@ void JsonReport::test_result(const TestDescriptor& test, const TestResult& resul
 }
 
 bool JsonReport::run_finish(const RunTally& tally) {
-    const bool succeeded = tally.failed == 0;
+    const bool succeeded = tally.succeeded();
     std::string line = "{ \"type\": \"suite\", \"event\": \"";
     line += succeeded ? "ok" : "failed";
     line += "\", \"passed\": " + std::to_string(tally.passed) + ", \"failed\": " + std::to_string(tally.failed) +

@@ -75,7 +75,7 @@ bool JunitReport::run_finish(const RunTally& tally) {
     }
     out += "<system-out/><system-err/></testsuite></testsuites>\n";
     stream_.write(out);
-    return tally.failed == 0;
+    return tally.succeeded();
 }
 
 }  // namespace harness

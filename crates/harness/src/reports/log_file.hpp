@@ -21,7 +21,7 @@ public:
     void test_start(const TestDescriptor&) override {}
     void test_running_long(const TestDescriptor&) override {}
     void test_result(const TestDescriptor& test, const TestResult& result) override;
-    bool run_finish(const RunTally& tally) override { return tally.failed == 0; }
+    bool run_finish(const RunTally& tally) override { return tally.succeeded(); }
     void listing_start() override {}
     void test_listed(const TestDescriptor& test) override;
     void listing_finish() override {}

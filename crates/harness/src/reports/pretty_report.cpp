@@ -46,7 +46,7 @@ bool PrettyReport::run_finish(const RunTally& tally) {
     append_results_blocks(out, tally, options_.show_output, BlockStyle::pretty);
     append_summary(out, tally);
     stream_.write(out);
-    return tally.failed == 0;
+    return tally.succeeded();
 }
 
 void hold_listed(ReportStream& stream, const TestDescriptor& test) {

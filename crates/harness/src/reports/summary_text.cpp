@@ -62,7 +62,7 @@ void append_results_blocks(ReportText& out, const RunTally& tally, bool show_out
 
 void append_summary(ReportText& out, const RunTally& tally) {
     out += "\ntest result: ";
-    if (tally.failed == 0) {
+    if (tally.succeeded()) {
         out.colored("ok", Color::green);
     } else {
         out.colored("FAILED", Color::red);

@@ -55,7 +55,7 @@ bool TerseReport::run_finish(const RunTally& tally) {
         out += "test: " + ignored_with_message_->first + ", ignore_message: " + ignored_with_message_->second + "\n\n";
     }
     stream_.write(out);
-    return tally.failed == 0;
+    return tally.succeeded();
 }
 
 void TerseReport::test_listed(const TestDescriptor& test) { hold_listed(stream_, test); }

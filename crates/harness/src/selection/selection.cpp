@@ -21,6 +21,12 @@ bool kept_by(const TestDescriptor& test, const RunOptions& options) {
 
 }  // namespace
 
+std::optional<std::string> table_fault(std::span<const TestDescriptor> table) {
+    const auto without_function = std::ranges::find(table, nullptr, &TestDescriptor::function);
+    if (without_function == table.end()) return std::nullopt;
+    return "the test `" + without_function->name + "` has no function to run";
+}
+
 Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options) {
     Selection selection;
     selection.kept.reserve(table.size());

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "cli/run_options.hpp"
@@ -31,6 +33,9 @@ struct Selection {
     // the only-ignored mode.
     std::size_t filtered_out = 0;
 };
+
+// Why the table cannot be run or listed: a test without a function.
+[[nodiscard]] std::optional<std::string> table_fault(std::span<const TestDescriptor> table);
 
 // The tests that the options select from the table, for a run or a listing.
 [[nodiscard]] Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options);

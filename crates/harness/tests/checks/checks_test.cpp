@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "execution/check_failure.hpp"
-#include "execution/running_test.hpp"
+#include "execution/current_thread.hpp"
 #include "harness/embedded_source.hpp"
 
 namespace {
@@ -31,14 +32,18 @@ struct Ending {
 
 template <class Body>
 Ending run_as_test(Body body) {
-    Ending ending;
-    harness::RunningTest test{"checks_test", 7, &ending.output};
-    const harness::RunningTestScope scope(test);
-    try {
-        body();
-    } catch (const harness::CheckFailure& failure) {
-        ending.message = failure.message();
+    const auto test = std::make_shared<harness::TestContext>("checks_test", true);
+    {
+        const harness::ThreadScope scope(test, {"checks_test", 7});
+        try {
+            body();
+        } catch (const harness::CheckFailure&) {
+            // Recorded in the test's context, where the ending is read from.
+        }
     }
+    Ending ending;
+    ending.message = test->first_failure();
+    ending.output = test->finish();
     return ending;
 }
 
@@ -235,6 +240,33 @@ TEST(Checks, FailureStopsTheBodyPastItsOwnHandlersOfStandardExceptions) {
     });
     EXPECT_EQ(ending.message, "assertion failed: false");
     EXPECT_FALSE(went_on);
+}
+
+TEST(Checks, AFailureThatTheBodySwallowsStaysRecordedAndLaterOnesAddTheirReports) {
+    int first_line = 0;
+    int second_line = 0;
+    bool went_on = false;
+    const Ending ending = run_as_test([&] {
+        try {
+            first_line = __LINE__ + 1;
+            CHECK_EQ(1, 2);
+        } catch (...) {
+            // The code under test swallows everything.
+        }
+        went_on = true;
+        second_line = __LINE__ + 1;
+        CHECK(went_on == false);
+    });
+    EXPECT_TRUE(went_on);
+    // The first failure is the test's message; each failure's report is in the output.
+    const std::string first_message = "assertion `left == right` failed\n  left: 1\n right: 2";
+    EXPECT_EQ(ending.message, first_message);
+    EXPECT_NE(ending.output.find(report_at(first_line, column_of(first_line, "CHECK_EQ(1"), first_message)),
+              std::string::npos)
+        << ending.output;
+    EXPECT_TRUE(ending.output.ends_with(
+        report_at(second_line, column_of(second_line, "CHECK(went_on"), "assertion failed: went_on == false")))
+        << ending.output;
 }
 
 TEST(Checks, OnlyTheFirstFailedCheckOfTheProcessGetsTheHint) {

@@ -17,6 +17,7 @@
 
 #include "execution/test_output.hpp"
 #include "harness/checks.hpp"
+#include "harness/thread.hpp"
 #include "support/test_platform.hpp"
 
 namespace {
@@ -56,7 +57,7 @@ public:
     bool run_finish(const harness::RunTally& finished) override {
         events.emplace_back("run_finish");
         tally = finished;
-        return finished.failed == 0;
+        return finished.succeeded();
     }
 };
 
@@ -95,6 +96,57 @@ TestOutcome returns_failure() { return TestOutcome::failure("went wrong"); }
 TestOutcome throws_runtime_error() { throw std::runtime_error("boom"); }
 
 TestOutcome throws_int() { throw 7; }
+
+struct NullWhat : std::exception {
+    [[nodiscard]] const char* what() const noexcept override { return nullptr; }
+};
+TestOutcome throws_null_what() { throw NullWhat{}; }
+
+void swallows_check_body() {
+    try {
+        CHECK_EQ(1, 2);
+    } catch (...) {
+        // Code under test that swallows everything.
+    }
+}
+constexpr harness::TestFunction swallows_check = harness::test_function<swallows_check_body>;
+
+void helper_fails_body() {
+    harness::thread helper([] {
+        std::cout << "from the helper\n";
+        CHECK_EQ(3, 4);
+        std::cout << "never written\n";
+    });
+    helper.join();
+    std::cout << "after the join\n";
+}
+constexpr harness::TestFunction helper_fails = harness::test_function<helper_fails_body>;
+
+void helper_throws_body() {
+    harness::thread helper([](int value) { throw std::runtime_error("helper " + std::to_string(value)); }, 5);
+}
+constexpr harness::TestFunction helper_throws = harness::test_function<helper_throws_body>;
+
+void helper_passes_body() {
+    int seen = 0;
+    harness::thread helper([&seen](int value) { seen = value; }, 9);
+    helper.join();
+    CHECK_EQ(seen, 9);
+}
+constexpr harness::TestFunction helper_passes = harness::test_function<helper_passes_body>;
+
+// A check on a thread that the test started without the harness.
+void stray_check_body() {
+    std::thread stray([] {
+        try {
+            CHECK_EQ(5, 6);
+        } catch (...) {
+            // Kept from ending the process.
+        }
+    });
+    stray.join();
+}
+constexpr harness::TestFunction stray_check = harness::test_function<stray_check_body>;
 
 TestOutcome writes_output() {
     std::cout << "to out\n";
@@ -145,9 +197,10 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
     ignored_body_ran = false;
     const RecordedRun result = run({test("passes", passes), ignored, test("returns_failure", returns_failure),
                                     test("throws_runtime_error", throws_runtime_error), test("throws_int", throws_int),
-                                    test("check_fails", check_fails)});
+                                    test("check_fails", check_fails), test("throws_null_what", throws_null_what),
+                                    test("swallows_check", swallows_check)});
     const std::vector<TestResult>& results = result.recorded.results;
-    ASSERT_EQ(results.size(), 6U);
+    ASSERT_EQ(results.size(), 8U);
 
     EXPECT_EQ(results[0].kind, ResultKind::ok);
     EXPECT_EQ(results[0].captured_output, "");
@@ -175,7 +228,59 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
     EXPECT_NE(results[5].captured_output.find(":\n" + std::string(equality_message) + "\n"), std::string::npos)
         << results[5].captured_output;
 
+    EXPECT_EQ(results[6].kind, ResultKind::failed);
+    EXPECT_EQ(results[6].captured_output,
+              "\nthread 'throws_null_what' (7) ended by an exception:\n"
+              "uncaught exception whose what() returned a null pointer\n");
+
+    // Swallowed by the body, the check still fails its test.
+    EXPECT_EQ(results[7].kind, ResultKind::failed);
+    EXPECT_TRUE(results[7].captured_output.starts_with("\nthread 'swallows_check' (8) panicked at "))
+        << results[7].captured_output;
+
     EXPECT_FALSE(result.succeeded);
+}
+
+TEST(RunTests, ThreadsThatATestStartsThroughTheHarnessArePartOfIt) {
+    TestDescriptor expects_helper_failure = test("expects_helper_failure", helper_fails);
+    expects_helper_failure.should_panic = {PanicExpectation::yes_with_message, "right: 4"};
+    const RecordedRun result = run({test("helper_fails", helper_fails), test("helper_throws", helper_throws),
+                                    test("helper_passes", helper_passes), expects_helper_failure});
+    const std::vector<TestResult>& results = result.recorded.results;
+    ASSERT_EQ(results.size(), 4U);
+
+    // Test threads take 2 to 5 as the tests start; each helper takes the next number as it starts.
+    EXPECT_EQ(results[0].kind, ResultKind::failed);
+    const std::string& helper_output = results[0].captured_output;
+    EXPECT_TRUE(helper_output.starts_with("from the helper\n\nthread '<unnamed>' (3) panicked at ")) << helper_output;
+    EXPECT_NE(helper_output.find(":\nassertion `left == right` failed\n  left: 3\n right: 4\n"), std::string::npos)
+        << helper_output;
+    EXPECT_TRUE(helper_output.ends_with("after the join\n")) << helper_output;
+    EXPECT_EQ(helper_output.find("never written"), std::string::npos);
+
+    EXPECT_EQ(results[1].kind, ResultKind::failed);
+    EXPECT_EQ(results[1].captured_output,
+              "\nthread '<unnamed>' (5) ended by an exception:\nuncaught exception: helper 5\n");
+
+    EXPECT_EQ(results[2].kind, ResultKind::ok);
+    EXPECT_EQ(results[3].kind, ResultKind::ok) << results[3].captured_output;
+    EXPECT_FALSE(result.succeeded);
+}
+
+TEST(RunTests, ACheckThatFailsOnAThreadOfNoTestFailsTheRun) {
+    const RecordedRun result = run({test("stray_check", stray_check), test("passes", passes)});
+    ASSERT_EQ(result.recorded.results.size(), 2U);
+    // Its report goes to standard error, not into the test that started the thread.
+    EXPECT_EQ(result.recorded.results[0].kind, ResultKind::ok);
+    EXPECT_EQ(result.recorded.results[0].captured_output, "");
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_TRUE(result.recorded.tally->failed_outside_tests);
+    EXPECT_EQ(result.recorded.tally->failed, 0U);
+    EXPECT_FALSE(result.succeeded);
+
+    // The next run starts without it.
+    const RecordedRun next = run({test("passes", passes)});
+    EXPECT_TRUE(next.succeeded);
 }
 
 TEST(RunTests, ConditionOfAFileWithoutEmbeddedTextIsNotQuoted) {

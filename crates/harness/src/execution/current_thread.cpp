@@ -1,0 +1,54 @@
+#include "execution/current_thread.hpp"
+
+#include <atomic>
+#include <utility>
+
+namespace harness {
+
+namespace {
+
+constexpr std::uint64_t main_thread_number = 1;
+
+thread_local std::shared_ptr<TestContext> thread_test;
+// Number 0: not numbered yet.
+thread_local ThreadIdentity thread_identity{unnamed_thread, 0};
+
+std::atomic<std::uint64_t> next_thread_number{main_thread_number + 1};
+std::atomic<bool> failure_outside_tests{false};
+
+}  // namespace
+
+TestContext* current_test() noexcept { return thread_test.get(); }
+
+const std::shared_ptr<TestContext>& current_test_shared() noexcept { return thread_test; }
+
+ThreadIdentity current_thread() noexcept {
+    if (thread_identity.number == 0) thread_identity.number = take_thread_number();
+    return thread_identity;
+}
+
+std::uint64_t take_thread_number() noexcept { return next_thread_number.fetch_add(1, std::memory_order_relaxed); }
+
+void begin_run() noexcept {
+    next_thread_number.store(main_thread_number + 1, std::memory_order_relaxed);
+    thread_identity = {"main", main_thread_number};
+    failure_outside_tests.store(false, std::memory_order_relaxed);
+}
+
+void record_failure(std::string_view message) {
+    if (TestContext* test = current_test(); test != nullptr && test->record_failure(message)) return;
+    failure_outside_tests.store(true, std::memory_order_relaxed);
+}
+
+bool failed_outside_tests() noexcept { return failure_outside_tests.load(std::memory_order_relaxed); }
+
+ThreadScope::ThreadScope(std::shared_ptr<TestContext> test, ThreadIdentity identity) noexcept
+    : previous_test_(std::exchange(thread_test, std::move(test))),
+      previous_identity_(std::exchange(thread_identity, identity)) {}
+
+ThreadScope::~ThreadScope() {
+    thread_test = std::move(previous_test_);
+    thread_identity = previous_identity_;
+}
+
+}  // namespace harness

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "execution/test_context.hpp"
+
+namespace harness {
+
+// How reports name a thread: "main" (1) for the thread that runs the tests,
+// the test's name for a test's own thread, else "<unnamed>"; numbers count
+// from 2 in the order the threads are first numbered.
+struct ThreadIdentity {
+    std::string_view name;
+    std::uint64_t number;
+};
+
+inline constexpr std::string_view unnamed_thread = "<unnamed>";
+
+// The test that the calling thread is part of (its own thread, or one that it
+// started through harness::thread), or null.
+[[nodiscard]] TestContext* current_test() noexcept;
+[[nodiscard]] const std::shared_ptr<TestContext>& current_test_shared() noexcept;
+
+// The calling thread's identity; a thread that has none is numbered now.
+[[nodiscard]] ThreadIdentity current_thread() noexcept;
+
+[[nodiscard]] std::uint64_t take_thread_number() noexcept;
+
+// A run starts: thread numbers start again at 2, the calling thread becomes
+// "main" (1), and no failure outside tests is known.
+void begin_run() noexcept;
+
+// Records a failure against the calling thread's test; on a thread of no test,
+// or after its test ended, the run fails instead.
+void record_failure(std::string_view message);
+[[nodiscard]] bool failed_outside_tests() noexcept;
+
+// Makes the calling thread part of `test` (which may be null) under this
+// identity for the scope's lifetime.
+class ThreadScope {
+public:
+    ThreadScope(std::shared_ptr<TestContext> test, ThreadIdentity identity) noexcept;
+    ThreadScope(const ThreadScope&) = delete;
+    ThreadScope& operator=(const ThreadScope&) = delete;
+    ~ThreadScope();
+
+private:
+    std::shared_ptr<TestContext> previous_test_;
+    ThreadIdentity previous_identity_;
+};
+
+}  // namespace harness

@@ -1,0 +1,33 @@
+#include "execution/test_context.hpp"
+
+#include <utility>
+
+namespace harness {
+
+bool TestContext::capture(std::string_view bytes) {
+    if (!capturing_) return false;
+    const std::lock_guard lock(mutex_);
+    if (finished_) return false;
+    output_.append(bytes);
+    return true;
+}
+
+bool TestContext::record_failure(std::string_view message) {
+    const std::lock_guard lock(mutex_);
+    if (finished_) return false;
+    if (!first_failure_) first_failure_.emplace(message);
+    return true;
+}
+
+std::optional<std::string> TestContext::first_failure() const {
+    const std::lock_guard lock(mutex_);
+    return first_failure_;
+}
+
+std::string TestContext::finish() {
+    const std::lock_guard lock(mutex_);
+    finished_ = true;
+    return std::move(output_);
+}
+
+}  // namespace harness

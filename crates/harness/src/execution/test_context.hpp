@@ -1,0 +1,41 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+// What the threads of one running test share: its captured output and its
+// first failure. A failure recorded here stays, whatever the test's code does
+// with the exception that carries it.
+class TestContext {
+public:
+    TestContext(std::string_view name, bool capture_output) : name_(name), capturing_(capture_output) {}
+
+    [[nodiscard]] const std::string& name() const noexcept { return name_; }
+
+    // Appends to the captured output; false when the test captures nothing
+    // or has ended, so that the bytes go elsewhere.
+    [[nodiscard]] bool capture(std::string_view bytes);
+
+    // Keeps the message of the test's first failure; false when the test has
+    // ended and the failure belongs to no test.
+    [[nodiscard]] bool record_failure(std::string_view message);
+    [[nodiscard]] std::optional<std::string> first_failure() const;
+
+    // Ends the test: what its threads write or fail later belongs to no test.
+    // Returns the captured output.
+    [[nodiscard]] std::string finish();
+
+private:
+    const std::string name_;
+    const bool capturing_;
+    mutable std::mutex mutex_;
+    bool finished_ = false;
+    std::string output_;
+    std::optional<std::string> first_failure_;
+};
+
+}  // namespace harness

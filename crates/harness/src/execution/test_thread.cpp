@@ -1,0 +1,26 @@
+#include <string>
+
+#include "execution/check_failure.hpp"
+#include "execution/current_thread.hpp"
+#include "execution/failure_report.hpp"
+#include "harness/thread.hpp"
+
+namespace harness::thread_detail {
+
+std::shared_ptr<TestContext> current_test_context() noexcept { return current_test_shared(); }
+
+void run_as_part_of(std::shared_ptr<TestContext> test, void (*body)(void*), void* state) noexcept {
+    const ThreadScope scope(std::move(test), {unnamed_thread, take_thread_number()});
+    try {
+        body(state);
+    } catch (const CheckFailure&) {
+        // The check recorded its failure before it threw.
+    } catch (...) {
+        // A failure to report it ends in std::terminate, as this cannot throw.
+        const std::string message = handled_exception_message();
+        write_stopped_test_report("ended by an exception", message);
+        record_failure(message);
+    }
+}
+
+}  // namespace harness::thread_detail
