@@ -8,6 +8,7 @@
 #include "cli/command_line.hpp"
 #include "cli/help_text.hpp"
 #include "cli/thread_count.hpp"
+#include "cli/time_limits.hpp"
 #include "execution/runner.hpp"
 #include "execution/test_output.hpp"
 #include "platform/platform.hpp"
@@ -44,6 +45,12 @@ std::size_t threads_or_exit(const RunOptions& options) {
     auto count = thread_count(options, process_variable);
     if (const auto* stop = std::get_if<EnvironmentStop>(&count)) exit_on_stop(*stop);
     return std::get<std::size_t>(count);
+}
+
+TimeLimits time_limits_or_exit() {
+    auto limits = read_time_limits(process_variable);
+    if (const auto* stop = std::get_if<EnvironmentStop>(&limits)) exit_on_stop(*stop);
+    return std::get<TimeLimits>(limits);
 }
 
 std::unique_ptr<ReportWriter> report_for(OutputFormat format, ReportStream& stream, ConsoleReportOptions options) {
@@ -100,12 +107,16 @@ void list_selected(const RunOptions& options, const Selection& selection) {
 // Returns only when every test passed; a failed run ends the process, which
 // also leaves tests abandoned by fail fast behind without waiting for them.
 void run_selected(const RunOptions& options, Selection& selection) {
+    const TimeLimits limits = time_limits_or_exit();
     RunSettings settings{
         .threads = options.run_tests ? threads_or_exit(options) : 1,
         .run_tests = options.run_tests,
         .fail_fast = options.fail_fast,
         .show_output = options.show_output,
+        .test_timeout = limits.per_test,
+        .run_time_limit = limits.whole_run,
         .shuffle_seed = std::nullopt,
+        .stopped_status = failure_status,
         .execution = {.capture_output = !options.no_capture, .time = options.time_options},
     };
     if (options.shuffle) {

@@ -18,6 +18,9 @@ inline constexpr std::string_view time_unit = "HARNESS_TIME_UNIT";
 inline constexpr std::string_view time_integration = "HARNESS_TIME_INTEGRATION";
 inline constexpr std::string_view time_doc = "HARNESS_TIME_DOC";
 inline constexpr std::string_view backtrace = "HARNESS_BACKTRACE";
+inline constexpr std::string_view test_timeout = "HARNESS_TEST_TIMEOUT";
+// Bazel's test protocol.
+inline constexpr std::string_view bazel_test_timeout = "TEST_TIMEOUT";
 }  // namespace variable
 
 // A variable's value, or absent when it is unset or not valid text.

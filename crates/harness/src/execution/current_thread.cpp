@@ -42,11 +42,21 @@ void record_failure(std::string_view message) {
 
 bool failed_outside_tests() noexcept { return failure_outside_tests.load(std::memory_order_relaxed); }
 
+const ThreadRecord* raising_thread(const platform::Alarm& alarm) noexcept {
+    const auto* record = static_cast<const ThreadRecord*>(alarm.mark);
+    return record != nullptr && record->test != nullptr ? record : nullptr;
+}
+
 ThreadScope::ThreadScope(std::shared_ptr<TestContext> test, ThreadIdentity identity) noexcept
-    : previous_test_(std::exchange(thread_test, std::move(test))),
-      previous_identity_(std::exchange(thread_identity, identity)) {}
+    : record_{test.get(), identity},
+      previous_test_(std::exchange(thread_test, std::move(test))),
+      previous_identity_(std::exchange(thread_identity, identity)),
+      previous_mark_(platform::thread_mark()) {
+    platform::mark_thread(&record_);
+}
 
 ThreadScope::~ThreadScope() {
+    platform::mark_thread(previous_mark_);
     thread_test = std::move(previous_test_);
     thread_identity = previous_identity_;
 }

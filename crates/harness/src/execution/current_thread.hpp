@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "execution/test_context.hpp"
+#include "platform/platform.hpp"
 
 namespace harness {
 
@@ -37,6 +38,17 @@ void begin_run() noexcept;
 void record_failure(std::string_view message);
 [[nodiscard]] bool failed_outside_tests() noexcept;
 
+// Who a thread is and which test it is part of, as the alarms raised on it
+// tell through their mark.
+struct ThreadRecord {
+    TestContext* test;
+    ThreadIdentity identity;
+};
+
+// The record of the thread that an alarm was raised on; null for a thread of
+// no test.
+[[nodiscard]] const ThreadRecord* raising_thread(const platform::Alarm& alarm) noexcept;
+
 // Makes the calling thread part of `test` (which may be null) under this
 // identity for the scope's lifetime.
 class ThreadScope {
@@ -47,8 +59,10 @@ public:
     ~ThreadScope();
 
 private:
+    ThreadRecord record_;
     std::shared_ptr<TestContext> previous_test_;
     ThreadIdentity previous_identity_;
+    const void* previous_mark_;
 };
 
 }  // namespace harness

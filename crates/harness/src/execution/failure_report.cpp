@@ -9,7 +9,10 @@
 namespace harness {
 
 std::string stopped_test_report(std::string_view how, std::string_view message) {
-    const ThreadIdentity thread = current_thread();
+    return thread_report(current_thread(), how, message);
+}
+
+std::string thread_report(ThreadIdentity thread, std::string_view how, std::string_view message) {
     std::string report = "\nthread '";
     report += thread.name;
     report += "' (";
@@ -26,12 +29,58 @@ void write_stopped_test_report(std::string_view how, std::string_view message) {
     write_test_output(platform::Stream::error, stopped_test_report(how, message));
 }
 
-std::string handled_exception_message() {
+std::string_view alarm_action(const platform::Alarm& alarm) noexcept {
+    return alarm.kind == platform::AlarmKind::exit ? "ended the process" : "crashed";
+}
+
+std::string stopped_run_note(const platform::Alarm& alarm, const ThreadRecord* raiser, std::string_view cause,
+                             bool while_test_ran) {
+    const std::string_view during = while_test_ran ? " while this test ran" : "";
+    std::string note = "\nnote: the run was ";
+    if (alarm.kind == platform::AlarmKind::interrupt) {
+        note += "interrupted";
+        note += during;
+    } else {
+        note += "stopped";
+        note += during;
+        note += ", as ";
+        if (raiser != nullptr) {
+            note += "thread '";
+            note += raiser->identity.name;
+            note += "' (";
+            note += std::to_string(raiser->identity.number);
+            note += ")";
+        } else {
+            note += "a thread of no test";
+        }
+        note += ' ';
+        note += alarm_action(alarm);
+    }
+    note += ": ";
+    note += cause;
+    note += '\n';
+    return note;
+}
+
+std::string timed_out_note(std::chrono::nanoseconds limit) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    return "\nnote: the test timed out: it ran for longer than " + std::to_string(seconds) +
+           (seconds == 1 ? " second\n" : " seconds\n");
+}
+
+std::string run_timed_out_note() { return "\nnote: the test timed out: the run's time was nearly out\n"; }
+
+std::string stopped_by_timeout_note(std::string_view timed_out_test) {
+    return "\nnote: the run was stopped while this test ran, as the test " + std::string(timed_out_test) +
+           " timed out\n";
+}
+
+std::string exception_message(const std::exception_ptr& exception) {
     try {
-        throw;
-    } catch (const std::exception& exception) {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& thrown) {
         // what() cannot throw: it is noexcept, so a throwing one ends in std::terminate.
-        const char* what = exception.what();
+        const char* what = thrown.what();
         if (what == nullptr) return "uncaught exception whose what() returned a null pointer";
         return std::string("uncaught exception: ") + what;
     } catch (...) {

@@ -30,10 +30,11 @@ struct RunTally {
     std::vector<TestOutput> failures;
     std::vector<TestOutput> time_failures;
     std::chrono::nanoseconds run_time{0};
-    // A check failed on a thread of no test, which fails the run as well.
-    bool failed_outside_tests = false;
+    // A check failed on a thread of no test, or an alarm stopped the run:
+    // either fails it, whatever its tests' results.
+    bool failed_beyond_results = false;
 
-    [[nodiscard]] bool succeeded() const noexcept { return failed == 0 && !failed_outside_tests; }
+    [[nodiscard]] bool succeeded() const noexcept { return failed == 0 && !failed_beyond_results; }
 
     // Counts the result and keeps its output, which it takes over.
     void record(std::string_view name, TestResult&& result);

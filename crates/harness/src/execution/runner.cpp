@@ -7,9 +7,12 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <variant>
 
+#include "execution/alarm_watch.hpp"
 #include "execution/completion_queue.hpp"
 #include "execution/current_thread.hpp"
+#include "execution/failure_report.hpp"
 #include "platform/platform.hpp"
 
 namespace harness {
@@ -47,19 +50,32 @@ public:
                 start(next++, tally);
             }
             if (running_.empty()) continue;
-            if (settings_.threads == 1) {
-                // Joined first, the only test's thread has queued its result,
-                // and the main thread sleeps once per test instead of twice.
-                running_.front().thread.join();
+            std::optional<RunNews> news = completions_->pop(next_deadline());
+            if (!news) {
+                const Clock::time_point now = Clock::now();
+                if (std::ranges::any_of(running_,
+                                        [&](const RunningThread& running) { return timed_out(running, now); })) {
+                    stop_on_timeout(now, tally);
+                } else {
+                    report_running_long(now);
+                }
+            } else if (auto* completion = std::get_if<Completion>(&*news)) {
+                finish(std::move(*completion), tally);
+            } else {
+                stop_on_alarm(std::get<platform::Alarm>(*news), tally);
             }
-            std::optional<Completion> completion = completions_->pop(running_long_deadline());
-            if (!completion) {
-                report_running_long();
-                continue;
+        }
+        // An alarm raised while no test ran still stops the run.
+        if (!stopped_) {
+            if (std::optional<RunNews> news = completions_->pop(Clock::now())) {
+                stop_on_alarm(std::get<platform::Alarm>(*news), tally);
             }
-            finish(std::move(*completion), tally);
         }
     }
+
+    // Whether an alarm stopped the run; its report is then written next.
+    [[nodiscard]] bool alarmed() const noexcept { return alarmed_; }
+    void report_finished() noexcept { watch_.report_finished(); }
 
 private:
     void start(std::size_t index, RunTally& tally) {
@@ -99,8 +115,13 @@ private:
                            tally);
                     return {};
                 }
-                std::optional<Completion> completion = completions_->pop(std::nullopt);
-                finish(std::move(*completion), tally);
+                std::optional<RunNews> news = completions_->pop(std::nullopt);
+                if (auto* completion = std::get_if<Completion>(&*news)) {
+                    finish(std::move(*completion), tally);
+                } else {
+                    stop_on_alarm(std::get<platform::Alarm>(*news), tally);
+                    return {};
+                }
             }
         }
     }
@@ -120,20 +141,80 @@ private:
         if (failed && settings_.fail_fast) stopped_ = true;
     }
 
-    // Only a run of several threads tells of tests that run long.
-    std::optional<Clock::time_point> running_long_deadline() const {
-        if (settings_.threads == 1) return std::nullopt;
+    // A test that the stopping run abandons fails with what it wrote so far.
+    [[nodiscard]] TestResult abandoned(RunningThread& running, Clock::time_point now) const {
+        TestResult result{.kind = ResultKind::failed, .captured_output = running.context->abandon()};
+        if (settings_.execution.time) result.exec_time = now - running.started;
+        return result;
+    }
+
+    // Every test still running fails, with what it wrote so far and what
+    // stopped the run; their threads are abandoned.
+    void stop_on_alarm(const platform::Alarm& alarm, RunTally& tally) {
+        alarmed_ = true;
+        stopped_ = true;
+        const std::string cause = alarm_cause(alarm);
+        const ThreadRecord* raiser = raising_thread(alarm);
+        const Clock::time_point now = Clock::now();
+        for (RunningThread& running : running_) {
+            TestResult result = abandoned(running, now);
+            if (raiser != nullptr && raiser->test == running.context.get()) {
+                result.captured_output += thread_report(raiser->identity, alarm_action(alarm), cause);
+            } else {
+                result.captured_output += stopped_run_note(alarm, raiser, cause, true);
+            }
+            report(running.index, std::move(result), tally);
+            watch_.report_progressed();
+        }
+        // With no test running, the error output tells what stopped the run.
+        if (running_.empty()) {
+            (void)platform::write_stream(platform::Stream::error, stopped_run_note(alarm, raiser, cause, false));
+        }
+    }
+
+    [[nodiscard]] bool timed_out(const RunningThread& running, Clock::time_point now) const {
+        return (settings_.test_timeout && now >= running.started + *settings_.test_timeout) ||
+               (settings_.run_time_limit && now >= started_ + *settings_.run_time_limit);
+    }
+
+    // The tests that ran out of time fail, and the run stops, as their threads
+    // cannot be stopped: the other tests still running fail too.
+    void stop_on_timeout(Clock::time_point now, RunTally& tally) {
+        stopped_ = true;
+        const auto first =
+            std::ranges::find_if(running_, [&](const RunningThread& running) { return timed_out(running, now); });
+        const std::string others_note = stopped_by_timeout_note(tests_[first->index]->name);
+        for (RunningThread& running : running_) {
+            TestResult result = abandoned(running, now);
+            if (!timed_out(running, now)) {
+                result.captured_output += others_note;
+            } else if (settings_.test_timeout && now >= running.started + *settings_.test_timeout) {
+                result.captured_output += timed_out_note(*settings_.test_timeout);
+            } else {
+                result.captured_output += run_timed_out_note();
+            }
+            report(running.index, std::move(result), tally);
+        }
+    }
+
+    // The earliest time at which a test runs long or out of time.
+    [[nodiscard]] std::optional<Clock::time_point> next_deadline() const {
         std::optional<Clock::time_point> earliest;
-        for (const RunningThread& running : running_) {
-            if (running.reported_long) continue;
-            const Clock::time_point deadline = running.started + settings_.running_long_after;
+        const auto consider = [&earliest](Clock::time_point deadline) {
             if (!earliest || deadline < *earliest) earliest = deadline;
+        };
+        if (settings_.run_time_limit) consider(started_ + *settings_.run_time_limit);
+        for (const RunningThread& running : running_) {
+            if (settings_.test_timeout) consider(running.started + *settings_.test_timeout);
+            // Only a run of several threads tells of tests that run long.
+            if (settings_.threads > 1 && !running.reported_long) {
+                consider(running.started + settings_.running_long_after);
+            }
         }
         return earliest;
     }
 
-    void report_running_long() {
-        const Clock::time_point now = Clock::now();
+    void report_running_long(Clock::time_point now) {
         for (RunningThread& running : running_) {
             if (running.reported_long || now < running.started + settings_.running_long_after) continue;
             running.reported_long = true;
@@ -144,9 +225,12 @@ private:
     const std::vector<const TestDescriptor*>& tests_;
     const RunSettings& settings_;
     RunEvents& events_;
+    const Clock::time_point started_ = Clock::now();
     std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
+    AlarmWatch watch_{completions_, settings_.stopped_status};
     std::vector<RunningThread> running_;
     bool stopped_ = false;
+    bool alarmed_ = false;
 };
 
 }  // namespace
@@ -160,10 +244,13 @@ bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filt
     begin_run();
     const auto start = Clock::now();
     events.run_start(tests.size(), settings.shuffle_seed);
-    Run(tests, settings, events).execute(tally);
+    Run run(tests, settings, events);
+    run.execute(tally);
     tally.run_time = Clock::now() - start;
-    tally.failed_outside_tests = failed_outside_tests();
-    return events.run_finish(tally);
+    tally.failed_beyond_results = failed_outside_tests() || run.alarmed();
+    const bool succeeded = events.run_finish(tally);
+    if (run.alarmed()) run.report_finished();
+    return succeeded;
 }
 
 }  // namespace harness

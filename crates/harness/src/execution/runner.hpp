@@ -24,16 +24,26 @@ struct RunSettings {
     // Whether the summary shows passing tests' output, and so needs them kept.
     bool show_output = false;
     std::chrono::nanoseconds running_long_after = harness::running_long_after;
+    // A test still running after this long times out, and the run stops.
+    std::optional<std::chrono::nanoseconds> test_timeout;
+    // The tests still running this long after the run started time out, and
+    // the run stops.
+    std::optional<std::chrono::nanoseconds> run_time_limit;
     // Shown at run start when the order was shuffled.
     std::optional<std::uint64_t> shuffle_seed;
+    // The status that the process ends with when an alarm stops the run and
+    // the report cannot be finished.
+    int stopped_status = 1;
     ExecutionSettings execution;
 };
 
 // Runs the kept tests in their order, each on a new thread of its own named
 // after it, and raises the run's events on `events` from the calling thread.
 // Returns whether the run succeeded. With fail fast, tests still running after
-// the first failure is reported are abandoned: the caller must then end the
-// process rather than return from main, while the descriptors still exist.
+// the first failure is reported are abandoned, and so are those that an alarm
+// (a crash, an interrupt, exit()) or a time limit stops: the caller must then
+// end the process rather than return from main, while the descriptors still
+// exist.
 bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out, const RunSettings& settings,
                RunEvents& events);
 

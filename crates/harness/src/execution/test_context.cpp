@@ -5,15 +5,16 @@
 namespace harness {
 
 bool TestContext::capture(std::string_view bytes) {
-    if (!capturing_) return false;
     const std::lock_guard lock(mutex_);
-    if (finished_) return false;
+    if (abandoned_) return true;
+    if (!capturing_ || finished_) return false;
     output_.append(bytes);
     return true;
 }
 
 bool TestContext::record_failure(std::string_view message) {
     const std::lock_guard lock(mutex_);
+    if (abandoned_) return true;
     if (finished_) return false;
     if (!first_failure_) first_failure_.emplace(message);
     return true;
@@ -27,6 +28,13 @@ std::optional<std::string> TestContext::first_failure() const {
 std::string TestContext::finish() {
     const std::lock_guard lock(mutex_);
     finished_ = true;
+    return std::move(output_);
+}
+
+std::string TestContext::abandon() {
+    const std::lock_guard lock(mutex_);
+    finished_ = true;
+    abandoned_ = true;
     return std::move(output_);
 }
 

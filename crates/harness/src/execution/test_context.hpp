@@ -28,12 +28,16 @@ public:
     // Ends the test: what its threads write or fail later belongs to no test.
     // Returns the captured output.
     [[nodiscard]] std::string finish();
+    // Ends the test as the run stops without it: what its threads write or
+    // fail later is dropped, so that it cannot break into the report.
+    [[nodiscard]] std::string abandon();
 
 private:
     const std::string name_;
     const bool capturing_;
     mutable std::mutex mutex_;
     bool finished_ = false;
+    bool abandoned_ = false;
     std::string output_;
     std::optional<std::string> first_failure_;
 };

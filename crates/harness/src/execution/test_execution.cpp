@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <string>
 
 #include "execution/check_failure.hpp"
@@ -23,7 +24,7 @@ void run_body(const TestDescriptor& test) {
     } catch (const CheckFailure&) {
         // The check recorded its failure before it threw.
     } catch (...) {
-        const std::string message = handled_exception_message();
+        const std::string message = exception_message(std::current_exception());
         write_stopped_test_report("ended by an exception", message);
         record_failure(message);
     }

@@ -1,3 +1,4 @@
+#include <exception>
 #include <string>
 
 #include "execution/check_failure.hpp"
@@ -17,7 +18,7 @@ void run_as_part_of(std::shared_ptr<TestContext> test, void (*body)(void*), void
         // The check recorded its failure before it threw.
     } catch (...) {
         // A failure to report it ends in std::terminate, as this cannot throw.
-        const std::string message = handled_exception_message();
+        const std::string message = exception_message(std::current_exception());
         write_stopped_test_report("ended by an exception", message);
         record_failure(message);
     }

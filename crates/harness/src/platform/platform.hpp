@@ -73,4 +73,61 @@ void name_current_thread(std::string_view name) noexcept;
 // other threads, once the C streams are flushed.
 [[noreturn]] void exit_process(int status) noexcept;
 
+// Ends the process at once, flushing nothing: for a process too damaged to.
+[[noreturn]] void abandon_process(int status) noexcept;
+
+// Alarms: what stops a run from any thread. The first alarm raised is kept and
+// handed to wait_for_alarm, on a thread that is free to report it; later ones
+// are ignored, but for a second interrupt, which ends the process at once.
+enum class AlarmKind {
+    // A fatal signal or exception; its thread is parked for good.
+    crash,
+    // An interrupt or a request to terminate; its thread goes on.
+    interrupt,
+    // Raised by the harness itself: std::terminate, or the process's exit.
+    terminate,
+    exit,
+};
+
+struct Alarm {
+    AlarmKind kind;
+    // The signal or exception's name, or the function's ("exit"): static text.
+    const char* name;
+    // The signal number, the exception code, or the exit status.
+    std::int64_t code;
+    // The mark of the thread it was raised on, or null.
+    const void* mark;
+};
+
+// Keeps the alarm unless one is kept already, and wakes wait_for_alarm. Safe
+// in a signal handler. Returns whether this one was kept.
+bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept;
+
+// Waits until an alarm is raised, and returns it.
+[[nodiscard]] Alarm wait_for_alarm() noexcept;
+
+// From now on, fatal signals or exceptions raise a crash alarm and park their
+// thread, and interrupts raise an interrupt alarm; an interrupt after any
+// alarm ends the process with `second_interrupt_status`.
+void install_alarm_handlers(int second_interrupt_status) noexcept;
+
+// "signal 11 (SIGSEGV)", "exception 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)":
+// how this system names the cause of a crash or an interrupt.
+[[nodiscard]] std::string describe_alarm(const Alarm& alarm);
+
+// The mark that alarms raised on the calling thread carry (null for none); the
+// first mark also gives the thread an alternate stack, so that its stack
+// overflowing is caught too.
+void mark_thread(const void* mark) noexcept;
+[[nodiscard]] const void* thread_mark() noexcept;
+
+// Parks the calling thread for good.
+[[noreturn]] void park_thread() noexcept;
+
+// While on, exit() and quick_exit() (where the system has it) raise an exit
+// alarm with their status and park the calling thread instead of ending the
+// process. The build must wrap them (the linker's --wrap), as harness::harness
+// asks for.
+void set_exits_raise_alarm(bool on) noexcept;
+
 }  // namespace harness::platform

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <semaphore.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -59,6 +61,76 @@ std::string describe_frame(const char* symbol) {
     const std::unique_ptr<char, decltype(&std::free)> demangled(
         abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : mangled;
+}
+
+struct NamedSignal {
+    int number;
+    const char* name;
+};
+
+constexpr NamedSignal fatal_signals[] = {
+    {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGILL, "SIGILL"}, {SIGFPE, "SIGFPE"}, {SIGABRT, "SIGABRT"},
+};
+constexpr NamedSignal interrupt_signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+
+const char* signal_name(int number) noexcept {
+    for (const NamedSignal& named : fatal_signals) {
+        if (named.number == number) return named.name;
+    }
+    for (const NamedSignal& named : interrupt_signals) {
+        if (named.number == number) return named.name;
+    }
+    return "unknown signal";
+}
+
+// A semaphore, as sem_post is one of the few calls a signal handler may
+// make; made ready when the handlers are installed.
+sem_t alarm_posted{};
+std::atomic<bool> alarm_raised{false};
+Alarm kept_alarm{};
+int status_on_second_interrupt = 1;
+std::atomic<bool> exits_raise_alarm{false};
+
+constinit thread_local const void* current_mark = nullptr;
+
+void on_fatal_signal(int number) {
+    (void)raise_alarm(AlarmKind::crash, signal_name(number), number);
+    park_thread();
+}
+
+void on_interrupt(int number) {
+    if (!raise_alarm(AlarmKind::interrupt, signal_name(number), number)) abandon_process(status_on_second_interrupt);
+}
+
+// Where a signal handler runs when the thread's own stack has overflowed.
+class AlternateStack {
+public:
+    AlternateStack() noexcept : memory_(new(std::nothrow) char[size]) {
+        if (memory_ == nullptr) return;
+        stack_t stack{};
+        stack.ss_sp = memory_.get();
+        stack.ss_size = size;
+        (void)::sigaltstack(&stack, nullptr);
+    }
+    AlternateStack(const AlternateStack&) = delete;
+    AlternateStack& operator=(const AlternateStack&) = delete;
+    ~AlternateStack() {
+        if (memory_ == nullptr) return;
+        stack_t disabled{};
+        disabled.ss_flags = SS_DISABLE;
+        (void)::sigaltstack(&disabled, nullptr);
+    }
+
+private:
+    static constexpr std::size_t size = 64 * 1024;
+    std::unique_ptr<char[]> memory_;
+};
+
+// Returns only when exits end the process.
+void stop_on_exit(const char* name, int status) noexcept {
+    if (!exits_raise_alarm.load()) return;
+    (void)raise_alarm(AlarmKind::exit, name, status);
+    park_thread();
 }
 
 }  // namespace
@@ -138,4 +210,66 @@ void exit_process(int status) noexcept {
     std::_Exit(status);
 }
 
+void abandon_process(int status) noexcept { ::_exit(status); }
+
+bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept {
+    if (alarm_raised.exchange(true)) return false;
+    kept_alarm = Alarm{kind, name, code, current_mark};
+    ::sem_post(&alarm_posted);
+    return true;
+}
+
+Alarm wait_for_alarm() noexcept {
+    while (::sem_wait(&alarm_posted) != 0) {
+        // Interrupted by a signal: wait on.
+    }
+    return kept_alarm;
+}
+
+void install_alarm_handlers(int second_interrupt_status) noexcept {
+    ::sem_init(&alarm_posted, 0, 0);
+    status_on_second_interrupt = second_interrupt_status;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = on_fatal_signal;
+    action.sa_flags = SA_ONSTACK;
+    for (const NamedSignal& named : fatal_signals) (void)::sigaction(named.number, &action, nullptr);
+    action.sa_handler = on_interrupt;
+    action.sa_flags = SA_RESTART;
+    for (const NamedSignal& named : interrupt_signals) (void)::sigaction(named.number, &action, nullptr);
+}
+
+std::string describe_alarm(const Alarm& alarm) {
+    return "signal " + std::to_string(alarm.code) + " (" + alarm.name + ")";
+}
+
+void mark_thread(const void* mark) noexcept {
+    static thread_local const AlternateStack alternate_stack;
+    current_mark = mark;
+}
+
+const void* thread_mark() noexcept { return current_mark; }
+
+void park_thread() noexcept {
+    while (true) ::pause();
+}
+
+void set_exits_raise_alarm(bool on) noexcept { exits_raise_alarm.store(on); }
+
 }  // namespace harness::platform
+
+// The linker's --wrap sends the program's calls of exit and quick_exit here.
+extern "C" {
+[[noreturn]] void __real_exit(int status);        // NOLINT(bugprone-reserved-identifier)
+[[noreturn]] void __real_quick_exit(int status);  // NOLINT(bugprone-reserved-identifier)
+
+[[noreturn]] void __wrap_exit(int status) {  // NOLINT(bugprone-reserved-identifier)
+    harness::platform::stop_on_exit("exit", status);
+    __real_exit(status);
+}
+
+[[noreturn]] void __wrap_quick_exit(int status) {  // NOLINT(bugprone-reserved-identifier)
+    harness::platform::stop_on_exit("quick_exit", status);
+    __real_quick_exit(status);
+}
+}

@@ -5,6 +5,8 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -60,6 +62,83 @@ std::optional<std::string> write_all(HANDLE handle, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return std::nullopt;
+}
+
+struct NamedCode {
+    DWORD code;
+    const char* name;
+};
+
+constexpr NamedCode fatal_exceptions[] = {
+    {EXCEPTION_ACCESS_VIOLATION, "EXCEPTION_ACCESS_VIOLATION"},
+    {EXCEPTION_STACK_OVERFLOW, "EXCEPTION_STACK_OVERFLOW"},
+    {EXCEPTION_ILLEGAL_INSTRUCTION, "EXCEPTION_ILLEGAL_INSTRUCTION"},
+    {EXCEPTION_PRIV_INSTRUCTION, "EXCEPTION_PRIV_INSTRUCTION"},
+    {EXCEPTION_INT_DIVIDE_BY_ZERO, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
+    {EXCEPTION_INT_OVERFLOW, "EXCEPTION_INT_OVERFLOW"},
+    {EXCEPTION_FLT_DIVIDE_BY_ZERO, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
+    {EXCEPTION_FLT_INVALID_OPERATION, "EXCEPTION_FLT_INVALID_OPERATION"},
+    {EXCEPTION_IN_PAGE_ERROR, "EXCEPTION_IN_PAGE_ERROR"},
+    {EXCEPTION_DATATYPE_MISALIGNMENT, "EXCEPTION_DATATYPE_MISALIGNMENT"},
+    {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
+};
+
+constexpr NamedCode console_events[] = {
+    {CTRL_C_EVENT, "CTRL_C_EVENT"},
+    {CTRL_BREAK_EVENT, "CTRL_BREAK_EVENT"},
+    {CTRL_CLOSE_EVENT, "CTRL_CLOSE_EVENT"},
+};
+
+const char* name_of(const NamedCode* first, const NamedCode* last, DWORD code) noexcept {
+    for (; first != last; ++first) {
+        if (first->code == code) return first->name;
+    }
+    return "unknown exception";
+}
+
+// The codes of the C runtime's signals are small; those of exceptions are
+// status values, which have their top bits set.
+constexpr std::int64_t first_exception_code = 0x10000;
+
+// Made when the handlers are installed.
+HANDLE alarm_semaphore = nullptr;
+std::atomic<bool> alarm_raised{false};
+Alarm kept_alarm{};
+int status_on_second_interrupt = 1;
+
+constinit thread_local const void* current_mark = nullptr;
+
+LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* exception) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    (void)raise_alarm(AlarmKind::crash, name_of(std::begin(fatal_exceptions), std::end(fatal_exceptions), code), code);
+    park_thread();
+}
+
+// abort() raises the C runtime's SIGABRT rather than an exception.
+void on_abort_signal(int number) {
+    (void)raise_alarm(AlarmKind::crash, "SIGABRT", number);
+    park_thread();
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+    if (!raise_alarm(AlarmKind::interrupt, name_of(std::begin(console_events), std::end(console_events), event),
+                     event)) {
+        abandon_process(status_on_second_interrupt);
+    }
+    // The system ends the process once this returns from a closed console;
+    // the run's report ends it first.
+    if (event == CTRL_CLOSE_EVENT) park_thread();
+    return TRUE;
+}
+
+std::atomic<bool> exits_raise_alarm{false};
+
+// Returns only when exits end the process.
+void stop_on_exit(const char* name, int status) noexcept {
+    if (!exits_raise_alarm.load()) return;
+    (void)raise_alarm(AlarmKind::exit, name, status);
+    park_thread();
 }
 
 }  // namespace
@@ -207,4 +286,68 @@ void exit_process(int status) noexcept {
     ::ExitProcess(static_cast<UINT>(status));
 }
 
+void abandon_process(int status) noexcept {
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
+    // TerminateProcess returns only to a process that is ending already.
+    park_thread();
+}
+
+bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept {
+    if (alarm_raised.exchange(true)) return false;
+    kept_alarm = Alarm{kind, name, code, current_mark};
+    ::ReleaseSemaphore(alarm_semaphore, 1, nullptr);
+    return true;
+}
+
+Alarm wait_for_alarm() noexcept {
+    ::WaitForSingleObject(alarm_semaphore, INFINITE);
+    return kept_alarm;
+}
+
+void install_alarm_handlers(int second_interrupt_status) noexcept {
+    alarm_semaphore = ::CreateSemaphoreW(nullptr, 0, 1, nullptr);
+    status_on_second_interrupt = second_interrupt_status;
+    ::SetUnhandledExceptionFilter(on_unhandled_exception);
+    (void)std::signal(SIGABRT, on_abort_signal);
+    ::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+std::string describe_alarm(const Alarm& alarm) {
+    if (alarm.kind == AlarmKind::interrupt) {
+        return "console event " + std::to_string(alarm.code) + " (" + alarm.name + ")";
+    }
+    if (alarm.code < first_exception_code) return "signal " + std::to_string(alarm.code) + " (" + alarm.name + ")";
+    char code[16];
+    (void)std::snprintf(code, sizeof code, "0x%08llX", static_cast<unsigned long long>(alarm.code));
+    return std::string("exception ") + code + " (" + alarm.name + ")";
+}
+
+void mark_thread(const void* mark) noexcept {
+    // Room for the exception filter to run when the thread's stack overflows.
+    static thread_local const bool room_kept = [] {
+        ULONG room = 64 * 1024;
+        return ::SetThreadStackGuarantee(&room) != FALSE;
+    }();
+    (void)room_kept;
+    current_mark = mark;
+}
+
+const void* thread_mark() noexcept { return current_mark; }
+
+void park_thread() noexcept {
+    while (true) ::Sleep(INFINITE);
+}
+
+void set_exits_raise_alarm(bool on) noexcept { exits_raise_alarm.store(on); }
+
 }  // namespace harness::platform
+
+// The linker's --wrap sends the program's calls of exit here.
+extern "C" {
+[[noreturn]] void __real_exit(int status);  // NOLINT(bugprone-reserved-identifier)
+
+[[noreturn]] void __wrap_exit(int status) {  // NOLINT(bugprone-reserved-identifier)
+    harness::platform::stop_on_exit("exit", status);
+    __real_exit(status);
+}
+}

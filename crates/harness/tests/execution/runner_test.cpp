@@ -274,7 +274,7 @@ TEST(RunTests, ACheckThatFailsOnAThreadOfNoTestFailsTheRun) {
     EXPECT_EQ(result.recorded.results[0].kind, ResultKind::ok);
     EXPECT_EQ(result.recorded.results[0].captured_output, "");
     ASSERT_TRUE(result.recorded.tally.has_value());
-    EXPECT_TRUE(result.recorded.tally->failed_outside_tests);
+    EXPECT_TRUE(result.recorded.tally->failed_beyond_results);
     EXPECT_EQ(result.recorded.tally->failed, 0U);
     EXPECT_FALSE(result.succeeded);
 

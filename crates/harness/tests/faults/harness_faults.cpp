@@ -1,0 +1,94 @@
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "harness/checks.hpp"
+#include "harness/run.hpp"
+#include "harness/test_descriptor.hpp"
+#include "harness/thread.hpp"
+
+// Tests that misbehave in every way that could lose a failure or the report.
+namespace {
+
+void a_passes() {}
+
+void b_fails() { CHECK_EQ(1, 2); }
+
+void c_swallowed_check() {
+    try {
+        CHECK_EQ(1, 2);
+    } catch (...) {
+        // As code under test might.
+    }
+}
+
+void d_check_on_own_thread() {
+    harness::thread helper([] {
+        std::cout << "from the helper thread\n";
+        CHECK_EQ(3, 4);
+    });
+    helper.join();
+}
+
+void e_segfault() {
+    std::cout << "before the crash\n";
+    // Read at run time, so that the compiler cannot see the write is to null.
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+void f_abort() { std::abort(); }
+
+void g_uncaught_on_thread() {
+    std::thread lost([] { throw std::runtime_error("lost"); });
+    lost.join();
+}
+
+void h_exit_zero() { std::exit(0); }
+
+void i_sleeps() { std::this_thread::sleep_for(std::chrono::minutes(10)); }
+
+// A depth that the recursion never reaches, read at run time.
+volatile int bottom = -1;
+
+// Not a tail call, and each frame holds a buffer that the optimizer must keep.
+int recurse(int depth) {
+    if (depth == bottom) return 0;
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return recurse(depth + 1) + frame[0];
+}
+
+void j_stack_overflow() { (void)recurse(0); }
+
+struct NullWhat : std::exception {
+    [[nodiscard]] const char* what() const noexcept override { return nullptr; }
+};
+
+void k_null_what() { throw NullWhat{}; }
+
+template <void (*Body)()>
+constexpr harness::TestDescriptor unit_test(const char* name) {
+    return {.name = name, .test_type = harness::TestKind::unit, .function = harness::test_function<Body>};
+}
+
+const harness::TestDescriptor tests[] = {
+    unit_test<a_passes>("a_passes"),
+    unit_test<b_fails>("b_fails"),
+    unit_test<c_swallowed_check>("c_swallowed_check"),
+    unit_test<d_check_on_own_thread>("d_check_on_own_thread"),
+    unit_test<e_segfault>("e_segfault"),
+    unit_test<f_abort>("f_abort"),
+    unit_test<g_uncaught_on_thread>("g_uncaught_on_thread"),
+    unit_test<h_exit_zero>("h_exit_zero"),
+    unit_test<i_sleeps>("i_sleeps"),
+    unit_test<j_stack_overflow>("j_stack_overflow"),
+    unit_test<k_null_what>("k_null_what"),
+};
+
+}  // namespace
+
+int main() { return harness::run_registered_tests(tests); }
