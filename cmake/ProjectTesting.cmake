@@ -24,15 +24,19 @@ endfunction()
 #                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex]
 #                   [EXPECT_STDERR file | EXPECT_STDERR_PATTERN regex]
 #                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal|closed]
-#                   [ENVIRONMENT var=value...] [RUN_UNDER tool args...] [ANY_ORDER] [JSON_LINES] [JUNIT]):
+#                   [ENVIRONMENT var=value...] [RUN_UNDER tool args...] [ANY_ORDER] [JSON_LINES] [JUNIT]
+#                   [SIGNAL SIGINT|SIGTERM [SIGNAL_WHEN text]]):
 # In the arguments, {log} names a log file in a new folder, whose bytes must be
 # EXPECT_LOG's, and {folder} that folder; {many:N:TEXT}, {long:N:C} and
 # {byte:HH} make many arguments, a long one and a raw byte.
 # runs the built executable (under the emulator when cross-compiling) and
 # compares its exit status and exact output, with run times masked; with
 # ANY_ORDER, as reports of several threads, whose order varies. JSON_LINES has
-# every line of the output parsed as JSON; JUNIT has the output parsed as XML
-# and validated against the JUnit schemas that CI tools use, where present.
+# every line of the output parsed as JSON, and the finish line's counts held to
+# the results; JUNIT has the output parsed as XML and validated against the
+# JUnit schemas that CI tools use, where present, and its failure count held to
+# its test cases. SIGNAL is sent to the running executable once its output
+# holds SIGNAL_WHEN, or after a second.
 set(junit_schema_dir "${CMAKE_CURRENT_LIST_DIR}/../../shared/junit")
 set(PROJECT_JUNIT_SCHEMAS "")
 foreach(schema IN ITEMS jenkins-xunit-junit-10.xsd junit5-jenkins-junit-4.xsd)
@@ -42,7 +46,7 @@ foreach(schema IN ITEMS jenkins-xunit-junit-10.xsd junit5-jenkins-junit-4.xsd)
 endforeach()
 set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
 function(add_blackbox_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO" "COMMAND;ENVIRONMENT;RUN_UNDER")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO;SIGNAL;SIGNAL_WHEN" "COMMAND;ENVIRONMENT;RUN_UNDER")
     list(POP_FRONT arg_COMMAND target)
     set(expectations --status "${arg_EXPECT_STATUS}")
     foreach(stream IN ITEMS STDOUT STDERR LOG)
@@ -57,6 +61,12 @@ function(add_blackbox_test)
     endif()
     if(arg_ANY_ORDER)
         list(APPEND expectations --any-order)
+    endif()
+    if(arg_SIGNAL)
+        list(APPEND expectations --signal "${arg_SIGNAL}")
+    endif()
+    if(arg_SIGNAL_WHEN)
+        list(APPEND expectations --signal-when "${arg_SIGNAL_WHEN}")
     endif()
     if(arg_JSON_LINES)
         list(APPEND expectations --json-lines)

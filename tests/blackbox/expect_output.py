@@ -18,7 +18,11 @@ import pty
 import re
 import subprocess
 import sys
+import signal
 import tempfile
+import threading
+import xml.etree.ElementTree
+import time
 
 MASKS = [
     (re.compile(rb"finished in \d+\.\d{2}s"), b"finished in <time>"),
@@ -114,6 +118,35 @@ def expanded(command, names):
     return result
 
 
+def run_signalled(command, environment, signal_name, signal_when):
+    """Runs the command and sends it the signal once its standard output holds
+    `signal_when` (or after a second, without it)."""
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=environment)
+    streams = {"stdout": bytearray(), "stderr": bytearray()}
+
+    def drain(name, pipe):
+        for chunk in iter(lambda: pipe.read1(65536), b""):
+            streams[name].extend(chunk)
+
+    readers = [threading.Thread(target=drain, args=(name, getattr(process, name))) for name in streams]
+    for reader in readers:
+        reader.start()
+    started = time.monotonic()
+    trigger = signal_when.encode() if signal_when else None
+    while process.poll() is None:
+        ready = trigger in streams["stdout"] if trigger else time.monotonic() - started >= 1
+        if ready:
+            process.send_signal(getattr(signal, signal_name))
+            break
+        time.sleep(0.01)
+    process.wait(timeout=600)
+    for reader in readers:
+        reader.join()
+    return subprocess.CompletedProcess(command, process.returncode, bytes(streams["stdout"]),
+                                       bytes(streams["stderr"]))
+
+
 def run_command(command, environment, stdout_to):
     """Runs the command with standard output as asked; what it wrote there is
     returned as far as it could be read."""
@@ -157,15 +190,30 @@ def run_command(command, environment, stdout_to):
     return subprocess.CompletedProcess(command, process.returncode, output.replace(b"\r\n", b"\n"), stderr)
 
 
+def count_failures(events) -> list:
+    """A run's finish line must count the results that its lines reported."""
+    results = [event.get("event") for event in events if event.get("type") == "test" and "name" in event]
+    finishes = [event for event in events if event.get("type") == "suite" and event.get("event") in ("ok", "failed")]
+    failures = []
+    for finish in finishes:
+        for outcome, field in (("ok", "passed"), ("failed", "failed"), ("ignored", "ignored")):
+            if results.count(outcome) != finish.get(field):
+                failures.append(f"the finish line counts {finish.get(field)} {field}, "
+                                f"the report has {results.count(outcome)}\n")
+    return failures
+
+
 def parse_failures(stdout: bytes, args) -> list:
     """What a real JSON or XML parser finds wrong with the output."""
     failures = []
     if args.json_lines:
+        events = []
         for number, line in enumerate(stdout.decode("utf-8").splitlines(), 1):
             try:
-                json.loads(line)
+                events.append(json.loads(line))
             except ValueError as error:
                 failures.append(f"stdout line {number} is not JSON: {error}\n")
+        failures.extend(count_failures(events))
     if args.xml or args.xml_schema:
         with tempfile.NamedTemporaryFile(suffix=".xml") as document:
             document.write(stdout)
@@ -175,6 +223,12 @@ def parse_failures(stdout: bytes, args) -> list:
                 result = subprocess.run(["xmllint", "--noout", *check, document.name], capture_output=True)
                 if result.returncode != 0:
                     failures.append(f"xmllint {' '.join(check)}: " + result.stderr.decode("utf-8", "replace"))
+        if not failures:
+            for suite in xml.etree.ElementTree.fromstring(stdout).iter("testsuite"):
+                failed = sum(1 for case in suite.iter("testcase") if case.find("failure") is not None)
+                if str(failed) != suite.get("failures"):
+                    failures.append(f"the testsuite counts failures=\"{suite.get('failures')}\", "
+                                    f"its test cases hold {failed}\n")
     return failures
 
 
@@ -197,6 +251,9 @@ def main() -> int:
     parser.add_argument("--xml", action="store_true", help="stdout must be one well-formed XML document")
     parser.add_argument("--xml-schema", action="append", default=[], help="an XML schema that stdout must satisfy")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
+    parser.add_argument("--signal", choices=["SIGINT", "SIGTERM"], help="a signal to send the running command")
+    parser.add_argument("--signal-when", metavar="TEXT",
+                        help="with --signal: send it once standard output holds TEXT (else after a second)")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -209,7 +266,10 @@ def main() -> int:
     with tempfile.TemporaryDirectory() as folder:
         log_path = os.path.join(folder, "run.log")
         command = expanded(command, {"{log}": log_path, "{folder}": folder})
-        run = run_command(command, environment, args.stdout_to)
+        if args.signal:
+            run = run_signalled(command, environment, args.signal, args.signal_when)
+        else:
+            run = run_command(command, environment, args.stdout_to)
         log = None
         if args.log:
             with open(log_path, "rb") as file:

@@ -99,7 +99,10 @@ void on_fatal_signal(int number) {
 }
 
 void on_interrupt(int number) {
+    // The interrupted code may be about to read errno, which sem_post can set.
+    const int saved_errno = errno;
     if (!raise_alarm(AlarmKind::interrupt, signal_name(number), number)) abandon_process(status_on_second_interrupt);
+    errno = saved_errno;
 }
 
 // Where a signal handler runs when the thread's own stack has overflowed.
