@@ -11,7 +11,7 @@ namespace harness {
 
 // Stops the running test: its report, naming the position, goes into the
 // test's captured output, and the runner records the failure.
-[[noreturn]] void fail_check(std::string message, const std::source_location& where);
+[[noreturn]] void fail_check(const std::string& message, const std::source_location& where);
 
 [[nodiscard]] std::string equality_message(std::string_view left, std::string_view right);
 [[nodiscard]] std::string condition_message(const std::source_location& where);

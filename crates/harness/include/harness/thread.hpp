@@ -18,7 +18,7 @@ namespace thread_detail {
 // Runs `body(state)` on the calling thread as a part of `test`: its output is
 // the test's, and a failed check or an exception that leaves it fails the
 // test. Outside any test, such a failure fails the run.
-void run_as_part_of(std::shared_ptr<TestContext> test, void (*body)(void*), void* state) noexcept;
+void run_as_part_of(const std::shared_ptr<TestContext>& test, void (*body)(void*), void* state) noexcept;
 
 }  // namespace thread_detail
 
@@ -42,10 +42,10 @@ public:
 
 private:
     template <class Function, class... Arguments>
-    static void run(std::shared_ptr<TestContext> test, Function function, Arguments... arguments) {
+    static void run(const std::shared_ptr<TestContext>& test, Function function, Arguments... arguments) {
         auto call = [&] { std::invoke(std::move(function), std::move(arguments)...); };
         thread_detail::run_as_part_of(
-            std::move(test), [](void* state) { (*static_cast<decltype(call)*>(state))(); }, &call);
+            test, [](void* state) { (*static_cast<decltype(call)*>(state))(); }, &call);
     }
 
     std::jthread thread_;

@@ -11,7 +11,7 @@
 
 namespace harness {
 
-void fail_check(std::string message, const std::source_location& where) {
+void fail_check(const std::string& message, const std::source_location& where) {
     std::string how = "panicked at " + source_path(where);
     how += ':';
     how += std::to_string(where.line());

@@ -20,9 +20,9 @@ public:
     ~AlarmWatch();
 
     // The main thread is still writing the report of a stopped run.
-    void report_progressed() noexcept;
+    static void report_progressed() noexcept;
     // That report is complete, and the process ends next.
-    void report_finished() noexcept;
+    static void report_finished() noexcept;
 };
 
 // What stopped the run: "signal 11 (SIGSEGV)", "exit(0) was called", ...

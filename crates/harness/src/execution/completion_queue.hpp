@@ -14,7 +14,7 @@
 namespace harness {
 
 struct Completion {
-    std::size_t index;
+    std::size_t index = 0;
     TestResult result;
 };
 

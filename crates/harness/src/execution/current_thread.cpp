@@ -9,18 +9,21 @@ namespace {
 
 constexpr std::uint64_t main_thread_number = 1;
 
-thread_local std::shared_ptr<TestContext> thread_test;
+// Thread-local objects are all trivially destructible: MinGW-w64 runs the
+// destructors of others at thread exit in an order that can crash.
+// The test is owned by the ThreadScope that set it.
+constinit thread_local const std::shared_ptr<TestContext>* thread_test = nullptr;
 // Number 0: not numbered yet.
-thread_local ThreadIdentity thread_identity{unnamed_thread, 0};
+constinit thread_local ThreadIdentity thread_identity{unnamed_thread, 0};
 
 std::atomic<std::uint64_t> next_thread_number{main_thread_number + 1};
 std::atomic<bool> failure_outside_tests{false};
 
 }  // namespace
 
-TestContext* current_test() noexcept { return thread_test.get(); }
+TestContext* current_test() noexcept { return thread_test != nullptr ? thread_test->get() : nullptr; }
 
-const std::shared_ptr<TestContext>& current_test_shared() noexcept { return thread_test; }
+std::shared_ptr<TestContext> current_test_shared() noexcept { return thread_test != nullptr ? *thread_test : nullptr; }
 
 ThreadIdentity current_thread() noexcept {
     if (thread_identity.number == 0) thread_identity.number = take_thread_number();
@@ -48,8 +51,9 @@ const ThreadRecord* raising_thread(const platform::Alarm& alarm) noexcept {
 }
 
 ThreadScope::ThreadScope(std::shared_ptr<TestContext> test, ThreadIdentity identity) noexcept
-    : record_{test.get(), identity},
-      previous_test_(std::exchange(thread_test, std::move(test))),
+    : test_(std::move(test)),
+      record_{test_.get(), identity},
+      previous_test_(std::exchange(thread_test, &test_)),
       previous_identity_(std::exchange(thread_identity, identity)),
       previous_mark_(platform::thread_mark()) {
     platform::mark_thread(&record_);
@@ -57,7 +61,7 @@ ThreadScope::ThreadScope(std::shared_ptr<TestContext> test, ThreadIdentity ident
 
 ThreadScope::~ThreadScope() {
     platform::mark_thread(previous_mark_);
-    thread_test = std::move(previous_test_);
+    thread_test = previous_test_;
     thread_identity = previous_identity_;
 }
 

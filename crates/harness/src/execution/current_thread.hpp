@@ -22,7 +22,7 @@ inline constexpr std::string_view unnamed_thread = "<unnamed>";
 // The test that the calling thread is part of (its own thread, or one that it
 // started through harness::thread), or null.
 [[nodiscard]] TestContext* current_test() noexcept;
-[[nodiscard]] const std::shared_ptr<TestContext>& current_test_shared() noexcept;
+[[nodiscard]] std::shared_ptr<TestContext> current_test_shared() noexcept;
 
 // The calling thread's identity; a thread that has none is numbered now.
 [[nodiscard]] ThreadIdentity current_thread() noexcept;
@@ -41,7 +41,7 @@ void record_failure(std::string_view message);
 // Who a thread is and which test it is part of, as the alarms raised on it
 // tell through their mark.
 struct ThreadRecord {
-    TestContext* test;
+    TestContext* test = nullptr;
     ThreadIdentity identity;
 };
 
@@ -59,8 +59,9 @@ public:
     ~ThreadScope();
 
 private:
+    std::shared_ptr<TestContext> test_;
     ThreadRecord record_;
-    std::shared_ptr<TestContext> previous_test_;
+    const std::shared_ptr<TestContext>* previous_test_;
     ThreadIdentity previous_identity_;
     const void* previous_mark_;
 };

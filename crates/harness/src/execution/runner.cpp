@@ -73,9 +73,8 @@ public:
         }
     }
 
-    // Whether an alarm stopped the run; its report is then written next.
+    // Whether an alarm stopped the run.
     [[nodiscard]] bool alarmed() const noexcept { return alarmed_; }
-    void report_finished() noexcept { watch_.report_finished(); }
 
 private:
     void start(std::size_t index, RunTally& tally) {
@@ -164,7 +163,7 @@ private:
                 result.captured_output += stopped_run_note(alarm, raiser, cause, true);
             }
             report(running.index, std::move(result), tally);
-            watch_.report_progressed();
+            AlarmWatch::report_progressed();
         }
         // With no test running, the error output tells what stopped the run.
         if (running_.empty()) {
@@ -249,7 +248,7 @@ bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filt
     tally.run_time = Clock::now() - start;
     tally.failed_beyond_results = failed_outside_tests() || run.alarmed();
     const bool succeeded = events.run_finish(tally);
-    if (run.alarmed()) run.report_finished();
+    if (run.alarmed()) AlarmWatch::report_finished();
     return succeeded;
 }
 

@@ -10,8 +10,8 @@ namespace harness::thread_detail {
 
 std::shared_ptr<TestContext> current_test_context() noexcept { return current_test_shared(); }
 
-void run_as_part_of(std::shared_ptr<TestContext> test, void (*body)(void*), void* state) noexcept {
-    const ThreadScope scope(std::move(test), {unnamed_thread, take_thread_number()});
+void run_as_part_of(const std::shared_ptr<TestContext>& test, void (*body)(void*), void* state) noexcept {
+    const ThreadScope scope(test, {unnamed_thread, take_thread_number()});
     try {
         body(state);
     } catch (const CheckFailure&) {

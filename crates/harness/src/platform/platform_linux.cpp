@@ -125,7 +125,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t size = 64 * 1024;
+    static constexpr std::size_t size = std::size_t{64} * 1024;
     std::unique_ptr<char[]> memory_;
 };
 

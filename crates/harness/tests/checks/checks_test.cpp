@@ -255,7 +255,7 @@ TEST(Checks, AFailureThatTheBodySwallowsStaysRecordedAndLaterOnesAddTheirReports
         }
         went_on = true;
         second_line = __LINE__ + 1;
-        CHECK(went_on == false);
+        CHECK(!went_on);
     });
     EXPECT_TRUE(went_on);
     // The first failure is the test's message; each failure's report is in the output.
@@ -265,7 +265,7 @@ TEST(Checks, AFailureThatTheBodySwallowsStaysRecordedAndLaterOnesAddTheirReports
               std::string::npos)
         << ending.output;
     EXPECT_TRUE(ending.output.ends_with(
-        report_at(second_line, column_of(second_line, "CHECK(went_on"), "assertion failed: went_on == false")))
+        report_at(second_line, column_of(second_line, "CHECK(!went_on"), "assertion failed: !went_on")))
         << ending.output;
 }
 

@@ -47,7 +47,8 @@ void g_uncaught_on_thread() {
     lost.join();
 }
 
-void h_exit_zero() { std::exit(0); }
+// Exiting while other tests may run is what this test is for.
+void h_exit_zero() { std::exit(0); }  // NOLINT(concurrency-mt-unsafe)
 
 void i_sleeps() { std::this_thread::sleep_for(std::chrono::minutes(10)); }
 

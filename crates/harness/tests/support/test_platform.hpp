@@ -31,3 +31,7 @@ private:
 
 // The name of the device that discards what is written to it.
 extern const char* const null_device;
+
+// Sends the process's main thread SIGSEGV, as a crash of the harness itself
+// would (Linux only).
+void crash_main_thread();

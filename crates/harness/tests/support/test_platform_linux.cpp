@@ -1,6 +1,8 @@
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "support/test_platform.hpp"
@@ -31,4 +33,9 @@ std::string current_thread_name() {
     char name[64] = {};
     if (::pthread_getname_np(::pthread_self(), name, sizeof name) != 0) return {};
     return name;
+}
+
+void crash_main_thread() {
+    // The main thread's id is the process's.
+    (void)::syscall(SYS_tgkill, ::getpid(), ::getpid(), SIGSEGV);
 }
