@@ -126,10 +126,11 @@ BOOL WINAPI on_console_event(DWORD event) {
                      event)) {
         abandon_process(status_on_second_interrupt);
     }
-    // The system ends the process once this returns from a closed console;
-    // the run's report ends it first.
-    if (event == CTRL_CLOSE_EVENT) park_thread();
-    return TRUE;
+    // The thread that the system started for the event waits for the run's
+    // report to end the process: returning would end it at once for a closed
+    // console, and under Wine a process that ends while that thread returns
+    // can be killed instead of exiting with its status.
+    park_thread();
 }
 
 std::atomic<bool> exits_raise_alarm{false};
