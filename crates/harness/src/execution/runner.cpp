@@ -127,7 +127,15 @@ private:
 
     void finish(Completion completion, RunTally& tally) {
         const auto running = std::ranges::find(running_, completion.index, &RunningThread::index);
-        if (running->thread.joinable()) running->thread.join();
+        // The thread ends right after its result. With one thread, waiting for
+        // that as well would make the main thread sleep twice a test; with more,
+        // the join frees the thread before the next one starts, which matters
+        // where the system is short of threads.
+        if (settings_.threads == 1) {
+            running->thread.detach();
+        } else {
+            running->thread.join();
+        }
         running_.erase(running);
         report(completion.index, std::move(completion.result), tally);
     }
