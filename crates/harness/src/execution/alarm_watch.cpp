@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "execution/check_failure.hpp"
 #include "execution/current_thread.hpp"
 #include "execution/failure_report.hpp"
 
@@ -29,11 +30,20 @@ std::atomic<int> status_when_stopped{1};
 std::mutex terminate_mutex;
 std::string terminate_cause;
 
+std::string terminate_reason(const std::exception_ptr& exception) {
+    if (!exception) return "no exception was being handled";
+    try {
+        std::rethrow_exception(exception);
+    } catch (const CheckFailure&) {
+        return "a failed check unwound a thread of no test";
+    } catch (...) {
+        return exception_message(exception);
+    }
+}
+
 [[noreturn]] void on_terminate() noexcept {
     try {
-        const std::exception_ptr exception = std::current_exception();
-        std::string cause = exception ? "std::terminate was called: " + exception_message(exception)
-                                      : std::string("std::terminate was called without an exception");
+        std::string cause = "std::terminate was called: " + terminate_reason(std::current_exception());
         const std::lock_guard lock(terminate_mutex);
         if (terminate_cause.empty()) terminate_cause = std::move(cause);
     } catch (...) {
