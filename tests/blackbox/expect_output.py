@@ -191,10 +191,13 @@ def run_command(command, environment, stdout_to):
 
 
 def count_failures(events) -> list:
-    """A run's finish line must count the results that its lines reported."""
+    """A run that started must finish, and its finish line count the results that its lines reported."""
     results = [event.get("event") for event in events if event.get("type") == "test" and "name" in event]
     finishes = [event for event in events if event.get("type") == "suite" and event.get("event") in ("ok", "failed")]
     failures = []
+    started = any(event.get("type") == "suite" and event.get("event") == "started" for event in events)
+    if started and not finishes:
+        failures.append("the run started but has no finish line\n")
     for finish in finishes:
         for outcome, field in (("ok", "passed"), ("failed", "failed"), ("ignored", "ignored")):
             if results.count(outcome) != finish.get(field):
@@ -225,10 +228,15 @@ def parse_failures(stdout: bytes, args) -> list:
                     failures.append(f"xmllint {' '.join(check)}: " + result.stderr.decode("utf-8", "replace"))
         if not failures:
             for suite in xml.etree.ElementTree.fromstring(stdout).iter("testsuite"):
-                failed = sum(1 for case in suite.iter("testcase") if case.find("failure") is not None)
+                cases = list(suite.iter("testcase"))
+                failed = sum(1 for case in cases if case.find("failure") is not None)
                 if str(failed) != suite.get("failures"):
                     failures.append(f"the testsuite counts failures=\"{suite.get('failures')}\", "
                                     f"its test cases hold {failed}\n")
+                # Ignored tests have no test case.
+                if len(cases) != int(suite.get("tests", "0")) - int(suite.get("skipped", "0")):
+                    failures.append(f"the testsuite counts tests=\"{suite.get('tests')}\" "
+                                    f"skipped=\"{suite.get('skipped')}\", and has {len(cases)} test cases\n")
     return failures
 
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/backtrace.hpp"
 #include "cli/command_line.hpp"
 #include "cli/help_text.hpp"
 #include "cli/thread_count.hpp"
@@ -117,6 +118,7 @@ void run_selected(const RunOptions& options, Selection& selection) {
         .run_time_limit = limits.whole_run,
         .shuffle_seed = std::nullopt,
         .stopped_status = failure_status,
+        .ends_process_when_stopped = true,
         .execution = {.capture_output = !options.no_capture, .time = options.time_options},
     };
     if (options.shuffle) {
@@ -160,6 +162,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
             return 0;
         }
         const auto& options = std::get<RunOptions>(command_line);
+        show_backtraces(options.backtraces);
         if (options.logfile) warn_of_logfile(options.format);
         if (const std::optional<std::string> fault = table_fault(table)) exit_with_error("error: " + *fault + "\n");
         Selection selection = select_tests(table, options);

@@ -12,6 +12,7 @@ namespace harness {
 namespace {
 
 std::atomic<bool> hint_given{false};
+std::atomic<bool> backtraces_shown{false};
 
 void append_backtrace(std::string& report) {
     std::vector<std::string> frames = platform::stack_backtrace();
@@ -40,8 +41,10 @@ void append_backtrace(std::string& report) {
 
 }  // namespace
 
+void show_backtraces(bool on) noexcept { backtraces_shown = on; }
+
 void append_backtrace_or_hint(std::string& report) {
-    if (process_variable(variable::backtrace) == "1") {
+    if (backtraces_shown) {
         append_backtrace(report);
     } else if (!hint_given.exchange(true)) {
         report += "note: set the environment variable ";

@@ -43,6 +43,8 @@ public:
         if (auto error = read_color()) return *error;
         if (auto error = read_format()) return *error;
         options_.show_output = given_.has(Option::show_output);
+        // Read here, before any test runs, as tests may change the environment.
+        options_.backtraces = !options_.list && options_.run_tests && variable_(variable::backtrace) == "1";
         return std::move(options_);
     }
 

@@ -49,6 +49,8 @@ struct RunOptions {
     std::optional<std::uint64_t> shuffle_seed;
     // Present when run times are reported.
     std::optional<TimeOptions> time_options;
+    // HARNESS_BACKTRACE is 1: a failed check's report shows its stack.
+    bool backtraces = false;
 };
 
 }  // namespace harness

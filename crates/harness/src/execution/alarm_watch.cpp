@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -17,15 +19,19 @@ namespace harness {
 
 namespace {
 
-// How long the main thread may go without reporting a test before the process
-// counts as too damaged to finish.
+// How long the main thread may go without reporting a test or writing before
+// the process counts as too damaged to finish.
 constexpr std::chrono::seconds unfinished_grace{5};
 
 std::mutex watch_mutex;
 std::shared_ptr<CompletionQueue> watched_queue;
-std::atomic<bool> report_done{false};
-std::atomic<unsigned> report_steps{0};
+std::atomic<std::uint64_t> report_steps{0};
 std::atomic<int> status_when_stopped{1};
+std::atomic<bool> process_ends_when_stopped{false};
+
+std::mutex report_mutex;
+std::condition_variable report_changed;
+bool report_done = false;
 
 std::mutex terminate_mutex;
 std::string terminate_cause;
@@ -43,7 +49,9 @@ std::string terminate_reason(const std::exception_ptr& exception) {
 
 [[noreturn]] void on_terminate() noexcept {
     try {
-        std::string cause = "std::terminate was called: " + terminate_reason(std::current_exception());
+        std::string cause = "std::terminate was called: ";
+        if (describing_an_exception()) cause += "the what() of an uncaught exception threw: ";
+        cause += terminate_reason(std::current_exception());
         const std::lock_guard lock(terminate_mutex);
         if (terminate_cause.empty()) terminate_cause = std::move(cause);
     } catch (...) {
@@ -84,57 +92,81 @@ void write_unfinished_report_line(const platform::Alarm& alarm) noexcept {
     (void)platform::write_stream(platform::Stream::error, line.view());
 }
 
-[[noreturn]] void watch_alarms() noexcept {
-    const platform::Alarm alarm = platform::wait_for_alarm();
-    {
-        const std::lock_guard lock(watch_mutex);
-        // Outside a run there is no report to finish.
-        if (!watched_queue) platform::abandon_process(status_when_stopped);
-        watched_queue->push_alarm(alarm);
-    }
+// Returns once the main thread has reported the run that the alarm stopped;
+// ends the process if it makes no progress on the report.
+void wait_for_the_report(const platform::Alarm& alarm) noexcept {
     using Clock = std::chrono::steady_clock;
-    unsigned steps = report_steps;
+    // Each test reported and each write of the report is progress; a write
+    // that waits for a slow reader is not a stuck report.
+    const auto steps_taken = [] { return report_steps + platform::write_progress().done; };
+    std::uint64_t steps = steps_taken();
     Clock::time_point deadline = Clock::now() + unfinished_grace;
-    while (!report_done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (report_steps != steps) {
-            steps = report_steps;
+    std::unique_lock lock(report_mutex);
+    while (!report_changed.wait_for(lock, std::chrono::milliseconds(20), [] { return report_done; })) {
+        if (steps_taken() != steps || platform::write_progress().waiting) {
+            steps = steps_taken();
             deadline = Clock::now() + unfinished_grace;
         } else if (Clock::now() >= deadline) {
             write_unfinished_report_line(alarm);
             platform::abandon_process(status_when_stopped);
         }
     }
-    // The process ends once the report is out; should that hang, it ends here.
-    std::this_thread::sleep_for(unfinished_grace);
-    platform::abandon_process(status_when_stopped);
+    report_done = false;
+}
+
+[[noreturn]] void watch_alarms() noexcept {
+    while (true) {
+        const platform::Alarm alarm = platform::wait_for_alarm();
+        {
+            const std::lock_guard lock(watch_mutex);
+            // Outside a run there is no report to finish.
+            if (!watched_queue) platform::abandon_process(status_when_stopped);
+            watched_queue->push_alarm(alarm);
+        }
+        wait_for_the_report(alarm);
+        if (process_ends_when_stopped) {
+            // The process ends once the report is out; should that hang, it ends here.
+            std::this_thread::sleep_for(unfinished_grace);
+            platform::abandon_process(status_when_stopped);
+        }
+        platform::clear_alarm();
+    }
 }
 
 }  // namespace
 
-AlarmWatch::AlarmWatch(std::shared_ptr<CompletionQueue> queue, int stopped_status) {
-    static std::once_flag started;
+AlarmWatch::AlarmWatch(std::shared_ptr<CompletionQueue> queue, int stopped_status, bool ends_process_when_stopped)
+    : previous_terminate_(std::set_terminate(on_terminate)) {
     status_when_stopped = stopped_status;
-    std::call_once(started, [stopped_status] {
-        platform::install_alarm_handlers(stopped_status);
-        std::set_terminate(on_terminate);
-        std::thread(watch_alarms).detach();
-    });
+    process_ends_when_stopped = ends_process_when_stopped;
+    platform::install_alarm_handlers(stopped_status);
+    static std::once_flag started;
+    std::call_once(started, [] { std::thread(watch_alarms).detach(); });
+    platform::track_writes_of_this_thread();
     const std::lock_guard lock(watch_mutex);
     watched_queue = std::move(queue);
-    report_done = false;
     platform::set_exits_raise_alarm(true);
 }
 
 AlarmWatch::~AlarmWatch() {
-    platform::set_exits_raise_alarm(false);
+    if (!stays_installed_) {
+        platform::set_exits_raise_alarm(false);
+        platform::uninstall_alarm_handlers();
+        std::set_terminate(previous_terminate_);
+    }
     const std::lock_guard lock(watch_mutex);
     watched_queue.reset();
 }
 
 void AlarmWatch::report_progressed() noexcept { ++report_steps; }
 
-void AlarmWatch::report_finished() noexcept { report_done = true; }
+void AlarmWatch::report_finished() noexcept {
+    {
+        const std::lock_guard lock(report_mutex);
+        report_done = true;
+    }
+    report_changed.notify_one();
+}
 
 std::string alarm_cause(const platform::Alarm& alarm) {
     switch (alarm.kind) {

@@ -34,4 +34,12 @@ std::optional<RunNews> CompletionQueue::pop(std::optional<std::chrono::steady_cl
     return RunNews{std::move(completion)};
 }
 
+std::optional<Completion> CompletionQueue::take_completion(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_until(lock, deadline, [this] { return !completions_.empty(); })) return std::nullopt;
+    Completion completion = std::move(completions_.front());
+    completions_.pop_front();
+    return completion;
+}
+
 }  // namespace harness

@@ -31,6 +31,8 @@ public:
 
     // The next news, waiting for it until the deadline, if any.
     [[nodiscard]] std::optional<RunNews> pop(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // The next completion, whatever alarm came, waiting for one until the deadline.
+    [[nodiscard]] std::optional<Completion> take_completion(std::chrono::steady_clock::time_point deadline);
 
 private:
     std::mutex mutex_;

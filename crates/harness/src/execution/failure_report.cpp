@@ -8,6 +8,14 @@
 
 namespace harness {
 
+namespace {
+
+constinit thread_local bool describing = false;
+
+}  // namespace
+
+bool describing_an_exception() noexcept { return describing; }
+
 std::string stopped_test_report(std::string_view how, std::string_view message) {
     return thread_report(current_thread(), how, message);
 }
@@ -79,8 +87,11 @@ std::string exception_message(const std::exception_ptr& exception) {
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception& thrown) {
-        // what() cannot throw: it is noexcept, so a throwing one ends in std::terminate.
+        // what() is noexcept: one that throws ends in std::terminate, which
+        // tells it by this.
+        describing = true;
         const char* what = thrown.what();
+        describing = false;
         if (what == nullptr) return "uncaught exception whose what() returned a null pointer";
         return std::string("uncaught exception: ") + what;
     } catch (...) {

@@ -34,6 +34,9 @@ void write_stopped_test_report(std::string_view how, std::string_view message);
 // The note of a test that the run stopped while it ran, as another timed out.
 [[nodiscard]] std::string stopped_by_timeout_note(std::string_view timed_out_test);
 
+// Whether the calling thread is asking an exception what it is.
+[[nodiscard]] bool describing_an_exception() noexcept;
+
 // What the exception says of itself; one that cannot say is described as such.
 [[nodiscard]] std::string exception_message(const std::exception_ptr& exception);
 

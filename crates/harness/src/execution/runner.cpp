@@ -40,6 +40,7 @@ public:
     // written, are abandoned: they keep the queue alive themselves, and the
     // process ends without waiting for them, before the descriptors go.
     ~Run() {
+        if (!running_.empty()) watch_.stay_installed();
         for (RunningThread& running : running_) running.thread.detach();
     }
 
@@ -127,15 +128,10 @@ private:
 
     void finish(Completion completion, RunTally& tally) {
         const auto running = std::ranges::find(running_, completion.index, &RunningThread::index);
-        // The thread ends right after its result. With one thread, waiting for
-        // that as well would make the main thread sleep twice a test; with more,
-        // the join frees the thread before the next one starts, which matters
-        // where the system is short of threads.
-        if (settings_.threads == 1) {
-            running->thread.detach();
-        } else {
-            running->thread.join();
-        }
+        // Joined, the thread has ended wholly, its thread-local objects too,
+        // before the next test starts; and it is free for the next one where
+        // the system is short of threads.
+        running->thread.join();
         running_.erase(running);
         report(completion.index, std::move(completion.result), tally);
     }
@@ -148,31 +144,53 @@ private:
         if (failed && settings_.fail_fast) stopped_ = true;
     }
 
-    // A test that the stopping run abandons fails with what it wrote so far.
-    [[nodiscard]] TestResult abandoned(RunningThread& running, Clock::time_point now) const {
-        TestResult result{.kind = ResultKind::failed, .captured_output = running.context->abandon()};
-        if (settings_.execution.time) result.exec_time = now - running.started;
-        return result;
+    // The run stops. Results that had come in, or were on their way, are
+    // taken as they are; every test still running fails with what it wrote
+    // so far and `note_for(running)`, and its thread is abandoned.
+    template <class Note>
+    void stop(RunTally& tally, Note note_for) {
+        stopped_ = true;
+        while (std::optional<Completion> completion = completions_->take_completion(Clock::now())) {
+            finish(std::move(*completion), tally);
+        }
+        std::vector<std::size_t> still_running;
+        for (const RunningThread& running : running_) still_running.push_back(running.index);
+        for (const std::size_t index : still_running) {
+            const auto running = std::ranges::find(running_, index, &RunningThread::index);
+            if (running == running_.end()) continue;
+            std::optional<std::string> output = running->context->abandon();
+            if (!output && await_result(index, tally)) continue;
+            TestResult result{.kind = ResultKind::failed, .captured_output = std::move(output).value_or("")};
+            const Clock::time_point now = Clock::now();
+            if (settings_.execution.time) result.exec_time = now - running->started;
+            result.captured_output += note_for(*running);
+            report(index, std::move(result), tally);
+        }
     }
 
-    // Every test still running fails, with what it wrote so far and what
-    // stopped the run; their threads are abandoned.
+    // Takes results until the test's has come, which had ended when the run
+    // stopped; false if it does not come within a second.
+    bool await_result(std::size_t index, RunTally& tally) {
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
+        while (std::ranges::find(running_, index, &RunningThread::index) != running_.end()) {
+            std::optional<Completion> completion = completions_->take_completion(deadline);
+            if (!completion) return false;
+            finish(std::move(*completion), tally);
+        }
+        return true;
+    }
+
     void stop_on_alarm(const platform::Alarm& alarm, RunTally& tally) {
         alarmed_ = true;
-        stopped_ = true;
         const std::string cause = alarm_cause(alarm);
         const ThreadRecord* raiser = raising_thread(alarm);
-        const Clock::time_point now = Clock::now();
-        for (RunningThread& running : running_) {
-            TestResult result = abandoned(running, now);
-            if (raiser != nullptr && raiser->test == running.context.get()) {
-                result.captured_output += thread_report(raiser->identity, alarm_action(alarm), cause);
-            } else {
-                result.captured_output += stopped_run_note(alarm, raiser, cause, true);
-            }
-            report(running.index, std::move(result), tally);
+        stop(tally, [&](const RunningThread& running) {
             AlarmWatch::report_progressed();
-        }
+            if (raiser != nullptr && raiser->test == running.context.get()) {
+                return thread_report(raiser->identity, alarm_action(alarm), cause);
+            }
+            return stopped_run_note(alarm, raiser, cause, true);
+        });
         // With no test running, the error output tells what stopped the run.
         if (running_.empty()) {
             (void)platform::write_stream(platform::Stream::error, stopped_run_note(alarm, raiser, cause, false));
@@ -187,21 +205,16 @@ private:
     // The tests that ran out of time fail, and the run stops, as their threads
     // cannot be stopped: the other tests still running fail too.
     void stop_on_timeout(Clock::time_point now, RunTally& tally) {
-        stopped_ = true;
         const auto first =
             std::ranges::find_if(running_, [&](const RunningThread& running) { return timed_out(running, now); });
         const std::string others_note = stopped_by_timeout_note(tests_[first->index]->name);
-        for (RunningThread& running : running_) {
-            TestResult result = abandoned(running, now);
-            if (!timed_out(running, now)) {
-                result.captured_output += others_note;
-            } else if (settings_.test_timeout && now >= running.started + *settings_.test_timeout) {
-                result.captured_output += timed_out_note(*settings_.test_timeout);
-            } else {
-                result.captured_output += run_timed_out_note();
+        stop(tally, [&](const RunningThread& running) {
+            if (!timed_out(running, now)) return others_note;
+            if (settings_.test_timeout && now >= running.started + *settings_.test_timeout) {
+                return timed_out_note(*settings_.test_timeout);
             }
-            report(running.index, std::move(result), tally);
-        }
+            return run_timed_out_note();
+        });
     }
 
     // The earliest time at which a test runs long or out of time.
@@ -234,7 +247,7 @@ private:
     RunEvents& events_;
     const Clock::time_point started_ = Clock::now();
     std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
-    AlarmWatch watch_{completions_, settings_.stopped_status};
+    AlarmWatch watch_{completions_, settings_.stopped_status, settings_.ends_process_when_stopped};
     std::vector<RunningThread> running_;
     bool stopped_ = false;
     bool alarmed_ = false;

@@ -34,6 +34,9 @@ struct RunSettings {
     // The status that the process ends with when an alarm stops the run and
     // the report cannot be finished.
     int stopped_status = 1;
+    // Whether the caller ends the process after a stopped run, as the run
+    // entry does: the run then makes sure that it ends.
+    bool ends_process_when_stopped = false;
     ExecutionSettings execution;
 };
 

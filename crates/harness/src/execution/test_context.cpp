@@ -31,8 +31,9 @@ std::string TestContext::finish() {
     return std::move(output_);
 }
 
-std::string TestContext::abandon() {
+std::optional<std::string> TestContext::abandon() {
     const std::lock_guard lock(mutex_);
+    if (finished_) return std::nullopt;
     finished_ = true;
     abandoned_ = true;
     return std::move(output_);

@@ -30,7 +30,8 @@ public:
     [[nodiscard]] std::string finish();
     // Ends the test as the run stops without it: what its threads write or
     // fail later is dropped, so that it cannot break into the report.
-    [[nodiscard]] std::string abandon();
+    // Returns the captured output; none when the test had ended already.
+    [[nodiscard]] std::optional<std::string> abandon();
 
 private:
     const std::string name_;

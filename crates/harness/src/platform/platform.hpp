@@ -14,11 +14,24 @@ namespace harness::platform {
 enum class Stream { output, error };
 
 // Sets up the standard streams before anything is written: raw bytes, no line
-// end translation, and a closed pipe reported as a write error, not a signal.
+// end translation.
 void prepare_process() noexcept;
 
-// Writes every byte; on failure, the system's description of the error.
+// Writes every byte, waiting where the stream takes them slowly or was opened
+// non-blocking; on failure, the system's description of the error. A closed
+// pipe is such an error, never a signal (which keeps its default for the
+// process and its children).
 [[nodiscard]] std::optional<std::string> write_stream(Stream stream, std::string_view bytes);
+
+// The writes of the threads that ask for it (the run's main thread): how many
+// have gone out, and whether one is waiting to go out now. A slow reader makes
+// such a thread slow, not stuck.
+struct WriteProgress {
+    std::uint64_t done;
+    bool waiting;
+};
+void track_writes_of_this_thread() noexcept;
+[[nodiscard]] WriteProgress write_progress() noexcept;
 
 enum class ConsoleKind {
     // A pipe, a file or a device: no colour unless forced.
@@ -95,7 +108,8 @@ struct Alarm {
     const char* name;
     // The signal number, the exception code, or the exit status.
     std::int64_t code;
-    // The mark of the thread it was raised on, or null.
+    // The mark of the thread it was raised on (which is parked), or null; an
+    // interrupt has none.
     const void* mark;
 };
 
@@ -106,10 +120,15 @@ bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept;
 // Waits until an alarm is raised, and returns it.
 [[nodiscard]] Alarm wait_for_alarm() noexcept;
 
-// From now on, fatal signals or exceptions raise a crash alarm and park their
-// thread, and interrupts raise an interrupt alarm; an interrupt after any
-// alarm ends the process with `second_interrupt_status`.
+// Lets the next alarm be kept, once the last one's run has been reported.
+void clear_alarm() noexcept;
+
+// Until uninstalled, fatal signals or exceptions raise a crash alarm and park
+// their thread, and interrupts raise an interrupt alarm; an interrupt after
+// any alarm ends the process with `second_interrupt_status`. Uninstalling
+// gives back the handlers that were there before.
 void install_alarm_handlers(int second_interrupt_status) noexcept;
+void uninstall_alarm_handlers() noexcept;
 
 // "signal 11 (SIGSEGV)", "exception 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)":
 // how this system names the cause of a crash or an interrupt.

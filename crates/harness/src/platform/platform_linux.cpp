@@ -1,6 +1,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <semaphore.h>
@@ -16,6 +17,7 @@
 #include <system_error>
 
 #include "platform/platform.hpp"
+#include "platform/write_tracking.hpp"
 
 namespace harness::platform {
 
@@ -37,13 +39,59 @@ std::string describe_errno(int error) {
     return std::generic_category().message(error) + " (os error " + std::to_string(error) + ")";
 }
 
+using write_tracking::TrackedWrite;
+
+// A write to a closed pipe raises SIGPIPE on the writing thread. Blocked there
+// for the write, the signal is taken back when it was raised, so that the
+// failure is reported as an error, and nothing of the process's disposition
+// changes for the tests and the programs they start.
+class PipeSignalBlocked {
+public:
+    PipeSignalBlocked() noexcept {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    PipeSignalBlocked(const PipeSignalBlocked&) = delete;
+    PipeSignalBlocked& operator=(const PipeSignalBlocked&) = delete;
+    ~PipeSignalBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+    void take_back_raised() noexcept {
+        // One that was blocked before is not this write's to take.
+        if (sigismember(&previous_, SIGPIPE) == 1) return;
+        const timespec no_wait{};
+        while (::sigtimedwait(&pipe_, nullptr, &no_wait) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+};
+
+// Waits until a descriptor opened non-blocking takes more; false on an error.
+bool wait_until_writable(int descriptor) {
+    pollfd writable{descriptor, POLLOUT, 0};
+    while (::poll(&writable, 1, -1) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> write_all(int descriptor, std::string_view bytes) {
+    PipeSignalBlocked pipe_signal;
+    const TrackedWrite tracked;
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR) continue;
-            return describe_errno(errno);
+            const int error = errno;
+            if (error == EINTR) continue;
+            // EWOULDBLOCK is EAGAIN on Linux.
+            if (error == EAGAIN && wait_until_writable(descriptor)) continue;
+            if (error == EPIPE) pipe_signal.take_back_raised();
+            return describe_errno(error);
         }
+        TrackedWrite::went_out();
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return std::nullopt;
@@ -89,6 +137,8 @@ sem_t alarm_posted{};
 std::atomic<bool> alarm_raised{false};
 Alarm kept_alarm{};
 int status_on_second_interrupt = 1;
+// What each of the signals above had before the handlers were installed.
+struct sigaction previous_actions[std::size(fatal_signals) + std::size(interrupt_signals)]{};
 std::atomic<bool> exits_raise_alarm{false};
 
 constinit thread_local const void* current_mark = nullptr;
@@ -138,7 +188,11 @@ void stop_on_exit(const char* name, int status) noexcept {
 
 }  // namespace
 
-void prepare_process() noexcept { (void)std::signal(SIGPIPE, SIG_IGN); }
+void prepare_process() noexcept {}
+
+void track_writes_of_this_thread() noexcept { write_tracking::tracks_writes = true; }
+
+WriteProgress write_progress() noexcept { return {write_tracking::writes_done, write_tracking::write_waiting}; }
 
 std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
     return write_all(descriptor_of(stream), bytes);
@@ -217,7 +271,9 @@ void abandon_process(int status) noexcept { ::_exit(status); }
 
 bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept {
     if (alarm_raised.exchange(true)) return false;
-    kept_alarm = Alarm{kind, name, code, current_mark};
+    // An interrupt says nothing of the thread it lands on, which goes on and
+    // may end: only the threads of the other alarms stay.
+    kept_alarm = Alarm{kind, name, code, kind == AlarmKind::interrupt ? nullptr : current_mark};
     ::sem_post(&alarm_posted);
     return true;
 }
@@ -229,17 +285,31 @@ Alarm wait_for_alarm() noexcept {
     return kept_alarm;
 }
 
+void clear_alarm() noexcept { alarm_raised = false; }
+
 void install_alarm_handlers(int second_interrupt_status) noexcept {
-    ::sem_init(&alarm_posted, 0, 0);
+    static const bool semaphore_ready = ::sem_init(&alarm_posted, 0, 0) == 0;
+    (void)semaphore_ready;
     status_on_second_interrupt = second_interrupt_status;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_fatal_signal;
     action.sa_flags = SA_ONSTACK;
-    for (const NamedSignal& named : fatal_signals) (void)::sigaction(named.number, &action, nullptr);
+    std::size_t saved = 0;
+    for (const NamedSignal& named : fatal_signals) (void)::sigaction(named.number, &action, &previous_actions[saved++]);
     action.sa_handler = on_interrupt;
     action.sa_flags = SA_RESTART;
-    for (const NamedSignal& named : interrupt_signals) (void)::sigaction(named.number, &action, nullptr);
+    for (const NamedSignal& named : interrupt_signals) {
+        (void)::sigaction(named.number, &action, &previous_actions[saved++]);
+    }
+}
+
+void uninstall_alarm_handlers() noexcept {
+    std::size_t saved = 0;
+    for (const NamedSignal& named : fatal_signals) (void)::sigaction(named.number, &previous_actions[saved++], nullptr);
+    for (const NamedSignal& named : interrupt_signals) {
+        (void)::sigaction(named.number, &previous_actions[saved++], nullptr);
+    }
 }
 
 std::string describe_alarm(const Alarm& alarm) {

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/platform.hpp"
+#include "platform/write_tracking.hpp"
 
 namespace harness::platform {
 
@@ -53,12 +54,21 @@ std::optional<std::string> utf8_from_wide(std::wstring_view wide, bool strict) {
     return text;
 }
 
+using write_tracking::TrackedWrite;
+
 std::optional<std::string> write_all(HANDLE handle, std::string_view bytes) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return describe_error(ERROR_INVALID_HANDLE);
+    const TrackedWrite tracked;
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
         DWORD written = 0;
         if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return describe_error(::GetLastError());
+        // A pipe in non-blocking mode takes nothing while it is full.
+        if (written == 0) {
+            ::Sleep(1);
+            continue;
+        }
+        TrackedWrite::went_out();
         bytes.remove_prefix(written);
     }
     return std::nullopt;
@@ -105,6 +115,9 @@ HANDLE alarm_semaphore = nullptr;
 std::atomic<bool> alarm_raised{false};
 Alarm kept_alarm{};
 int status_on_second_interrupt = 1;
+// What the handlers took over from.
+LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+void (*previous_abort_handler)(int) = SIG_DFL;
 
 constinit thread_local const void* current_mark = nullptr;
 
@@ -149,6 +162,10 @@ void prepare_process() noexcept {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 }
+
+void track_writes_of_this_thread() noexcept { write_tracking::tracks_writes = true; }
+
+WriteProgress write_progress() noexcept { return {write_tracking::writes_done, write_tracking::write_waiting}; }
 
 std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
     return write_all(handle_of(stream), bytes);
@@ -295,7 +312,9 @@ void abandon_process(int status) noexcept {
 
 bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept {
     if (alarm_raised.exchange(true)) return false;
-    kept_alarm = Alarm{kind, name, code, current_mark};
+    // An interrupt says nothing of the thread it lands on, which goes on and
+    // may end: only the threads of the other alarms stay.
+    kept_alarm = Alarm{kind, name, code, kind == AlarmKind::interrupt ? nullptr : current_mark};
     ::ReleaseSemaphore(alarm_semaphore, 1, nullptr);
     return true;
 }
@@ -305,12 +324,20 @@ Alarm wait_for_alarm() noexcept {
     return kept_alarm;
 }
 
+void clear_alarm() noexcept { alarm_raised = false; }
+
 void install_alarm_handlers(int second_interrupt_status) noexcept {
-    alarm_semaphore = ::CreateSemaphoreW(nullptr, 0, 1, nullptr);
+    if (alarm_semaphore == nullptr) alarm_semaphore = ::CreateSemaphoreW(nullptr, 0, 1, nullptr);
     status_on_second_interrupt = second_interrupt_status;
-    ::SetUnhandledExceptionFilter(on_unhandled_exception);
-    (void)std::signal(SIGABRT, on_abort_signal);
+    previous_filter = ::SetUnhandledExceptionFilter(on_unhandled_exception);
+    previous_abort_handler = std::signal(SIGABRT, on_abort_signal);
     ::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void uninstall_alarm_handlers() noexcept {
+    ::SetConsoleCtrlHandler(on_console_event, FALSE);
+    (void)std::signal(SIGABRT, previous_abort_handler);
+    ::SetUnhandledExceptionFilter(previous_filter);
 }
 
 std::string describe_alarm(const Alarm& alarm) {

@@ -38,8 +38,10 @@ void JunitReport::test_result(const TestDescriptor& test, const TestResult& resu
 }
 
 bool JunitReport::run_finish(const RunTally& tally) {
+    // The tests that ended: fewer than the run's when it stopped early.
+    const std::size_t reported = tally.passed + tally.failed + tally.ignored;
     std::string out = "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
-                      std::to_string(tally.failed) + "\" tests=\"" + std::to_string(tally.total) + "\" skipped=\"" +
+                      std::to_string(tally.failed) + "\" tests=\"" + std::to_string(reported) + "\" skipped=\"" +
                       std::to_string(tally.ignored) + "\" >";
     for (const StoredResult& result : results_) {
         out += "<testcase classname=\"";

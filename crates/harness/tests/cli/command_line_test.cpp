@@ -513,18 +513,24 @@ TEST(CommandLineEnvironmentTest, ReadsVariablesOnlyWhereTheyApply) {
         std::set<std::string> read;
     };
     const Case cases[] = {
-        {{}, {"HARNESS_NOCAPTURE"}},
-        {{"--nocapture"}, {}},
-        {{"--no-capture"}, {}},
+        {{}, {"HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
+        {{"--nocapture"}, {"HARNESS_BACKTRACE"}},
+        {{"--no-capture"}, {"HARNESS_BACKTRACE"}},
+        // Listing or benchmarking runs no test: no check fails.
         {{"--list", "--format=terse", "--test-threads=2", "--bench"}, {"HARNESS_NOCAPTURE"}},
-        {{"-Zunstable-options"}, {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE"}},
-        {{"-Zunstable-options", "--shuffle"}, {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE"}},
-        {{"-Zunstable-options", "--shuffle-seed=3"}, {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_NOCAPTURE"}},
+        {{"--bench"}, {"HARNESS_NOCAPTURE"}},
+        {{"-Zunstable-options"},
+         {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
+        {{"-Zunstable-options", "--shuffle"},
+         {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
+        {{"-Zunstable-options", "--shuffle-seed=3"},
+         {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
         {{"-Zunstable-options", "--report-time", "--no-capture"},
          {"HARNESS_BOOTSTRAP", "HARNESS_TIME_UNIT", "HARNESS_TIME_INTEGRATION", "HARNESS_TIME_DOC", "HARNESS_SHUFFLE",
-          "HARNESS_SHUFFLE_SEED"}},
+          "HARNESS_SHUFFLE_SEED", "HARNESS_BACKTRACE"}},
         {{"--ensure-time", "-Zunstable-options", "--nocapture", "--shuffle", "--shuffle-seed=1"},
-         {"HARNESS_BOOTSTRAP", "HARNESS_TIME_UNIT", "HARNESS_TIME_INTEGRATION", "HARNESS_TIME_DOC"}},
+         {"HARNESS_BOOTSTRAP", "HARNESS_TIME_UNIT", "HARNESS_TIME_INTEGRATION", "HARNESS_TIME_DOC",
+          "HARNESS_BACKTRACE"}},
     };
     const Variables everything = with_bootstrap({
         {"HARNESS_NOCAPTURE", "1"},
@@ -539,6 +545,22 @@ TEST(CommandLineEnvironmentTest, ReadsVariablesOnlyWhereTheyApply) {
         Environment environment(everything);
         EXPECT_EQ(describe(parse(c.words, environment)), "options");
         EXPECT_EQ(environment.read, c.read);
+    }
+}
+
+TEST(CommandLineEnvironmentTest, BacktracesAreShownOnlyForBacktraceOne) {
+    struct Case {
+        std::optional<std::string> value;
+        bool shown;
+    };
+    const Case cases[] = {{"1", true}, {"0", false},  {"full", false},
+                          {"", false}, {"11", false}, {std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.value_or("(unset)"));
+        Environment environment(c.value ? Variables{{"HARNESS_BACKTRACE", *c.value}} : Variables{});
+        const CommandLine result = parse({}, environment);
+        ASSERT_EQ(describe(result), "options");
+        EXPECT_EQ(std::get<harness::RunOptions>(result).backtraces, c.shown);
     }
 }
 

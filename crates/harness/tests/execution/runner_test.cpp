@@ -522,3 +522,115 @@ TEST(RunTests, MeasuresRunTimesWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Raised by one test at the very end of its body, for another to wait for.
+std::atomic<bool> first_ended{false};
+// Lets the threads of tests that a run abandoned end.
+std::atomic<bool> released{false};
+
+void ends_first_body() {
+    struct RaisesTheFlag {
+        RaisesTheFlag() = default;
+        RaisesTheFlag(const RaisesTheFlag&) = delete;
+        RaisesTheFlag& operator=(const RaisesTheFlag&) = delete;
+        ~RaisesTheFlag() { first_ended = true; }
+    } const raises;
+    std::cout << "written before the end\n";
+    CHECK_EQ(1, 2);
+}
+
+void terminates_after_the_first_body() {
+    while (!first_ended) std::this_thread::sleep_for(1ms);
+    // The first test's result is on its way, or in, when the run stops.
+    std::this_thread::sleep_for(50ms);
+    std::terminate();
+}
+
+TestOutcome waits_for_release() {
+    while (!released) std::this_thread::sleep_for(1ms);
+    return TestOutcome::success();
+}
+
+TestOutcome passes_after_a_while() {
+    std::this_thread::sleep_for(200ms);
+    return TestOutcome::success();
+}
+
+void interrupts_the_process_body() {
+    interrupt_this_process();
+    // Still running when the run stops.
+    while (!released) std::this_thread::sleep_for(1ms);
+}
+
+TEST(RunTestsStopped, AnAlarmKeepsTheResultsOfTestsThatHadEnded) {
+    first_ended = false;
+    const RecordedRun result = run({test("ends_first", harness::test_function<ends_first_body>),
+                                    test("terminates", harness::test_function<terminates_after_the_first_body>)},
+                                   0, {.threads = 2});
+    const std::vector<TestResult>& results = result.recorded.results;
+    ASSERT_EQ(results.size(), 2U);
+    EXPECT_EQ(results[0].kind, ResultKind::failed);
+    EXPECT_TRUE(
+        results[0].captured_output.starts_with("written before the end\n\nthread 'ends_first' (2) panicked at "))
+        << results[0].captured_output;
+    EXPECT_NE(results[0].captured_output.find(equality_message), std::string::npos) << results[0].captured_output;
+    EXPECT_EQ(results[0].captured_output.find("stopped"), std::string::npos) << results[0].captured_output;
+    EXPECT_EQ(results[1].kind, ResultKind::failed);
+    EXPECT_EQ(results[1].captured_output,
+              "\nthread 'terminates' (3) crashed:\nstd::terminate was called: no exception was being handled\n");
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->failed, 2U);
+    EXPECT_TRUE(result.recorded.tally->failed_beyond_results);
+    EXPECT_FALSE(result.succeeded);
+}
+
+TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndStopsTheTestsBesideIt) {
+    released = false;
+    const RecordedRun result = run({test("waits", waits_for_release), test("passes_late", passes_after_a_while),
+                                    test("waits_too", waits_for_release), test("never_starts", passes)},
+                                   0, {.threads = 2, .test_timeout = 1s});
+    released = true;
+    const std::vector<std::string> events{
+        "run_start 4",          "test_start waits",  "test_start passes_late", "test_result passes_late",
+        "test_start waits_too", "test_result waits", "test_result waits_too",  "run_finish"};
+    EXPECT_EQ(result.recorded.events, events);
+    const std::vector<TestResult>& results = result.recorded.results;
+    ASSERT_EQ(results.size(), 3U);
+    EXPECT_EQ(results[0].kind, ResultKind::ok);
+    EXPECT_EQ(results[1].captured_output, "\nnote: the test timed out: it ran for longer than 1 second\n");
+    EXPECT_EQ(results[2].captured_output,
+              "\nnote: the run was stopped while this test ran, as the test waits timed out\n");
+    EXPECT_FALSE(result.succeeded);
+}
+
+TEST(RunTestsStopped, TheTestsStillRunningWhenTheRunsTimeIsOutFail) {
+    released = false;
+    const RecordedRun result =
+        run({test("passes", passes), test("waits", waits_for_release)}, 0, {.run_time_limit = 100ms});
+    released = true;
+    const std::vector<TestResult>& results = result.recorded.results;
+    ASSERT_EQ(results.size(), 2U);
+    EXPECT_EQ(results[0].kind, ResultKind::ok);
+    EXPECT_EQ(results[1].kind, ResultKind::failed);
+    EXPECT_EQ(results[1].captured_output, "\nnote: the test timed out: the run's time was nearly out\n");
+    EXPECT_FALSE(result.succeeded);
+}
+
+// An interrupt names no thread, even when it lands on a test's own.
+TEST(RunTestsStopped, AnInterruptFailsTheRunningTestsAsInterrupted) {
+    if (!can_interrupt_this_process) GTEST_SKIP() << "this system has no interrupt to raise";
+    released = false;
+    const RecordedRun result = run({test("interrupts", harness::test_function<interrupts_the_process_body>)});
+    released = true;
+    const std::vector<TestResult>& results = result.recorded.results;
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_EQ(results[0].kind, ResultKind::failed);
+    EXPECT_EQ(results[0].captured_output, "\nnote: the run was interrupted while this test ran: signal 2 (SIGINT)\n");
+    EXPECT_FALSE(result.succeeded);
+}
+
+}  // namespace

@@ -35,3 +35,7 @@ extern const char* const null_device;
 // Sends the process's main thread SIGSEGV, as a crash of the harness itself
 // would (Linux only).
 void crash_main_thread();
+
+// Raises an interrupt in the process, where the system can do that to itself.
+extern const bool can_interrupt_this_process;
+void interrupt_this_process();

@@ -39,3 +39,7 @@ void crash_main_thread() {
     // The main thread's id is the process's.
     (void)::syscall(SYS_tgkill, ::getpid(), ::getpid(), SIGSEGV);
 }
+
+const bool can_interrupt_this_process = true;
+
+void interrupt_this_process() { (void)std::raise(SIGINT); }

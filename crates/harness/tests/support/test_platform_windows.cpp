@@ -51,3 +51,8 @@ std::string current_thread_name() {
     ::LocalFree(description);
     return name;
 }
+
+// A console's Ctrl-C reaches every process on it, the test runner's too.
+const bool can_interrupt_this_process = false;
+
+void interrupt_this_process() {}
