@@ -143,10 +143,10 @@ void mark_thread(const void* mark) noexcept;
 // Parks the calling thread for good.
 [[noreturn]] void park_thread() noexcept;
 
-// While on, exit() and quick_exit() (where the system has it) raise an exit
-// alarm with their status and park the calling thread instead of ending the
-// process. The build must wrap them (the linker's --wrap), as harness::harness
-// asks for.
+// While on, exit() and quick_exit() (where the system has it) called by any
+// thread but the one that turned it on raise an exit alarm with their status
+// and park the calling thread instead of ending the process. The build must
+// wrap them (the linker's --wrap), as harness::harness asks for.
 void set_exits_raise_alarm(bool on) noexcept;
 
 }  // namespace harness::platform

@@ -140,6 +140,8 @@ int status_on_second_interrupt = 1;
 // What each of the signals above had before the handlers were installed.
 struct sigaction previous_actions[std::size(fatal_signals) + std::size(interrupt_signals)]{};
 std::atomic<bool> exits_raise_alarm{false};
+// The thread that turned that on ends the process as it asks.
+constinit thread_local bool exits_freely = false;
 
 constinit thread_local const void* current_mark = nullptr;
 
@@ -181,7 +183,7 @@ private:
 
 // Returns only when exits end the process.
 void stop_on_exit(const char* name, int status) noexcept {
-    if (!exits_raise_alarm.load()) return;
+    if (!exits_raise_alarm.load() || exits_freely) return;
     (void)raise_alarm(AlarmKind::exit, name, status);
     park_thread();
 }
@@ -327,7 +329,10 @@ void park_thread() noexcept {
     while (true) ::pause();
 }
 
-void set_exits_raise_alarm(bool on) noexcept { exits_raise_alarm.store(on); }
+void set_exits_raise_alarm(bool on) noexcept {
+    exits_freely = on;
+    exits_raise_alarm.store(on);
+}
 
 }  // namespace harness::platform
 

@@ -147,10 +147,12 @@ BOOL WINAPI on_console_event(DWORD event) {
 }
 
 std::atomic<bool> exits_raise_alarm{false};
+// The thread that turned that on ends the process as it asks.
+constinit thread_local bool exits_freely = false;
 
 // Returns only when exits end the process.
 void stop_on_exit(const char* name, int status) noexcept {
-    if (!exits_raise_alarm.load()) return;
+    if (!exits_raise_alarm.load() || exits_freely) return;
     (void)raise_alarm(AlarmKind::exit, name, status);
     park_thread();
 }
@@ -366,7 +368,10 @@ void park_thread() noexcept {
     while (true) ::Sleep(INFINITE);
 }
 
-void set_exits_raise_alarm(bool on) noexcept { exits_raise_alarm.store(on); }
+void set_exits_raise_alarm(bool on) noexcept {
+    exits_freely = on;
+    exits_raise_alarm.store(on);
+}
 
 }  // namespace harness::platform
 
