@@ -1,5 +1,6 @@
 #include "harness/run.hpp"
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -28,9 +29,22 @@ namespace {
 
 constexpr int failure_status = 101;
 
+// While no test runs, the process ends through its normal exit, which runs
+// atexit handlers and static destructors (and so writes coverage data).
 [[noreturn]] void exit_with_error(std::string_view text) {
     (void)platform::write_stream(platform::Stream::error, text);
+    std::exit(failure_status);
+}
+
+// Tests may still run and write through the redirected streams and read their
+// descriptors, so the process ends at once, unwinding nothing.
+[[noreturn]] void abandon_run_with_error(std::string_view text) {
+    (void)platform::write_stream(platform::Stream::error, text);
     platform::exit_process(failure_status);
+}
+
+std::string write_error_text(const ReportWriteError& error) {
+    return "error: io error when listing tests: " + error.description() + "\n";
 }
 
 [[noreturn]] void exit_on_stop(const EnvironmentStop& stop) {
@@ -38,9 +52,7 @@ constexpr int failure_status = 101;
                     "\n");
 }
 
-[[noreturn]] void exit_on_write_error(const ReportWriteError& error) {
-    exit_with_error("error: io error when listing tests: " + error.description() + "\n");
-}
+[[noreturn]] void exit_on_write_error(const ReportWriteError& error) { exit_with_error(write_error_text(error)); }
 
 std::size_t threads_or_exit(const RunOptions& options) {
     auto count = thread_count(options, process_variable);
@@ -105,9 +117,9 @@ void list_selected(const RunOptions& options, const Selection& selection) {
     writer.listing_finish();
 }
 
-// Returns only when every test passed; a failed run ends the process, which
-// also leaves tests abandoned by fail fast behind without waiting for them.
-void run_selected(const RunOptions& options, Selection& selection) {
+// Whether every test passed; a run that leaves tests running behind ends the
+// process without waiting for them.
+bool run_selected(const RunOptions& options, Selection& selection) {
     const TimeLimits limits = time_limits_or_exit();
     RunSettings settings{
         .threads = options.run_tests ? threads_or_exit(options) : 1,
@@ -130,19 +142,17 @@ void run_selected(const RunOptions& options, Selection& selection) {
         options, stream,
         {.names_at_start = settings.threads == 1, .show_output = options.show_output, .time = options.time_options});
     const StreamRedirection redirection;
-    bool succeeded = false;
     try {
-        succeeded = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
+        const RunOutcome outcome = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
+        if (outcome.tests_abandoned) platform::exit_process(failure_status);
+        return outcome.succeeded;
     } catch (const ReportWriteError& error) {
-        // Tests may still run and write through the redirected streams and
-        // read their descriptors, so the process ends here, unwinding nothing.
         stream.write_held_if_possible();
-        exit_on_write_error(error);
+        abandon_run_with_error(write_error_text(error));
     } catch (const std::exception& error) {
         stream.write_held_if_possible();
-        exit_with_error(std::string("error: the run stopped: ") + error.what() + "\n");
+        abandon_run_with_error(std::string("error: the run stopped: ") + error.what() + "\n");
     }
-    if (!succeeded) platform::exit_process(failure_status);
 }
 
 }  // namespace
@@ -168,8 +178,8 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
         Selection selection = select_tests(table, options);
         if (options.list) {
             list_selected(options, selection);
-        } else {
-            run_selected(options, selection);
+        } else if (!run_selected(options, selection)) {
+            std::exit(failure_status);
         }
         return 0;
     } catch (const ReportWriteError& error) {

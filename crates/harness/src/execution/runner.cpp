@@ -76,6 +76,7 @@ public:
 
     // Whether an alarm stopped the run.
     [[nodiscard]] bool alarmed() const noexcept { return alarmed_; }
+    [[nodiscard]] bool tests_abandoned() const noexcept { return !running_.empty(); }
 
 private:
     void start(std::size_t index, RunTally& tally) {
@@ -255,8 +256,8 @@ private:
 
 }  // namespace
 
-bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out, const RunSettings& settings,
-               RunEvents& events) {
+RunOutcome run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out,
+                     const RunSettings& settings, RunEvents& events) {
     RunTally tally;
     tally.total = tests.size();
     tally.filtered_out = filtered_out;
@@ -270,7 +271,7 @@ bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filt
     tally.failed_beyond_results = failed_outside_tests() || run.alarmed();
     const bool succeeded = events.run_finish(tally);
     if (run.alarmed()) AlarmWatch::report_finished();
-    return succeeded;
+    return {.succeeded = succeeded, .tests_abandoned = run.tests_abandoned()};
 }
 
 }  // namespace harness

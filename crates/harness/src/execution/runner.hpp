@@ -40,14 +40,20 @@ struct RunSettings {
     ExecutionSettings execution;
 };
 
+struct RunOutcome {
+    // No test failed, and nothing else failed the run.
+    bool succeeded;
+    // With fail fast, tests still running after the first failure is reported
+    // are abandoned, and so are those that an alarm (a crash, an interrupt,
+    // exit()) or a time limit stops: the caller must then end the process
+    // without unwinding, while the descriptors and the streams they write to
+    // still exist.
+    bool tests_abandoned;
+};
+
 // Runs the kept tests in their order, each on a new thread of its own named
 // after it, and raises the run's events on `events` from the calling thread.
-// Returns whether the run succeeded. With fail fast, tests still running after
-// the first failure is reported are abandoned, and so are those that an alarm
-// (a crash, an interrupt, exit()) or a time limit stops: the caller must then
-// end the process rather than return from main, while the descriptors still
-// exist.
-bool run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out, const RunSettings& settings,
-               RunEvents& events);
+RunOutcome run_tests(const std::vector<const TestDescriptor*>& tests, std::size_t filtered_out,
+                     const RunSettings& settings, RunEvents& events);
 
 }  // namespace harness

@@ -72,7 +72,7 @@ RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_o
     std::vector<const TestDescriptor*> kept;
     for (const TestDescriptor& test : tests) kept.push_back(&test);
     const harness::StreamRedirection redirection;
-    outcome.succeeded = harness::run_tests(kept, filtered_out, settings, outcome.recorded);
+    outcome.succeeded = harness::run_tests(kept, filtered_out, settings, outcome.recorded).succeeded;
     return outcome;
 }
 
@@ -527,6 +527,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The threads of tests that a run abandons go on and read their descriptors
+// until the process ends: these tests keep theirs, never freed, in storage that
+// static references reach.
+const std::vector<TestDescriptor>& kept_for_good(std::vector<TestDescriptor> tests) {
+    return *new std::vector<TestDescriptor>(std::move(tests));
+}
+
 // Raised by one test at the very end of its body, for another to wait for.
 std::atomic<bool> first_ended{false};
 // Lets the threads of tests that a run abandoned end.
@@ -568,9 +575,10 @@ void interrupts_the_process_body() {
 
 TEST(RunTestsStopped, AnAlarmKeepsTheResultsOfTestsThatHadEnded) {
     first_ended = false;
-    const RecordedRun result = run({test("ends_first", harness::test_function<ends_first_body>),
-                                    test("terminates", harness::test_function<terminates_after_the_first_body>)},
-                                   0, {.threads = 2});
+    static const std::vector<TestDescriptor>& tests =
+        kept_for_good({test("ends_first", harness::test_function<ends_first_body>),
+                       test("terminates", harness::test_function<terminates_after_the_first_body>)});
+    const RecordedRun result = run(tests, 0, {.threads = 2});
     const std::vector<TestResult>& results = result.recorded.results;
     ASSERT_EQ(results.size(), 2U);
     EXPECT_EQ(results[0].kind, ResultKind::failed);
@@ -590,9 +598,10 @@ TEST(RunTestsStopped, AnAlarmKeepsTheResultsOfTestsThatHadEnded) {
 
 TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndStopsTheTestsBesideIt) {
     released = false;
-    const RecordedRun result = run({test("waits", waits_for_release), test("passes_late", passes_after_a_while),
-                                    test("waits_too", waits_for_release), test("never_starts", passes)},
-                                   0, {.threads = 2, .test_timeout = 1s});
+    static const std::vector<TestDescriptor>& tests =
+        kept_for_good({test("waits", waits_for_release), test("passes_late", passes_after_a_while),
+                       test("waits_too", waits_for_release), test("never_starts", passes)});
+    const RecordedRun result = run(tests, 0, {.threads = 2, .test_timeout = 1s});
     released = true;
     const std::vector<std::string> events{
         "run_start 4",          "test_start waits",  "test_start passes_late", "test_result passes_late",
@@ -609,8 +618,9 @@ TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndStopsTheTestsBesideIt) {
 
 TEST(RunTestsStopped, TheTestsStillRunningWhenTheRunsTimeIsOutFail) {
     released = false;
-    const RecordedRun result =
-        run({test("passes", passes), test("waits", waits_for_release)}, 0, {.run_time_limit = 100ms});
+    static const std::vector<TestDescriptor>& tests =
+        kept_for_good({test("passes", passes), test("waits", waits_for_release)});
+    const RecordedRun result = run(tests, 0, {.run_time_limit = 100ms});
     released = true;
     const std::vector<TestResult>& results = result.recorded.results;
     ASSERT_EQ(results.size(), 2U);
@@ -624,7 +634,9 @@ TEST(RunTestsStopped, TheTestsStillRunningWhenTheRunsTimeIsOutFail) {
 TEST(RunTestsStopped, AnInterruptFailsTheRunningTestsAsInterrupted) {
     if (!can_interrupt_this_process) GTEST_SKIP() << "this system has no interrupt to raise";
     released = false;
-    const RecordedRun result = run({test("interrupts", harness::test_function<interrupts_the_process_body>)});
+    static const std::vector<TestDescriptor>& tests =
+        kept_for_good({test("interrupts", harness::test_function<interrupts_the_process_body>)});
+    const RecordedRun result = run(tests);
     released = true;
     const std::vector<TestResult>& results = result.recorded.results;
     ASSERT_EQ(results.size(), 1U);

@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "harness/checks.hpp"
+#include "harness/run.hpp"
+#include "harness/test_descriptor.hpp"
+#include "support/test_platform.hpp"
+
+// Tests that touch the process around them: its exit, its signals and its
+// environment.
+namespace {
+
+void fails() { CHECK_EQ(1, 2); }
+
+// `yes` ends by SIGPIPE once `head` has its line; ignored, it would run on.
+void pipeline_ends() { CHECK_EQ(std::system("yes | head -n1 > /dev/null"), 0); }
+
+// Changes the environment while the other tests fail checks.
+void sets_variables() {
+    for (int i = 0; i < 20'000; ++i) set_variable("HARNESS_PROCESS_SETTING", std::to_string(i));
+}
+
+void checks_fail() {
+    for (int i = 0; i < 50; ++i) {
+        try {
+            CHECK_EQ(i, -1);
+        } catch (...) {
+            // Each failure is recorded all the same; the test fails once.
+        }
+    }
+}
+
+template <void (*Body)()>
+constexpr harness::TestDescriptor unit_test(const char* name) {
+    return {.name = name, .test_type = harness::TestKind::unit, .function = harness::test_function<Body>};
+}
+
+const harness::TestDescriptor tests[] = {
+    unit_test<fails>("fails"),
+    unit_test<pipeline_ends>("pipeline_ends"),
+    unit_test<sets_variables>("sets_variables"),
+    unit_test<checks_fail>("checks_fail_1"),
+    unit_test<checks_fail>("checks_fail_2"),
+    unit_test<checks_fail>("checks_fail_3"),
+    unit_test<checks_fail>("checks_fail_4"),
+    unit_test<checks_fail>("checks_fail_5"),
+    unit_test<checks_fail>("checks_fail_6"),
+    unit_test<checks_fail>("checks_fail_7"),
+};
+
+void tell_that_exit_work_ran() { (void)std::fputs("atexit handler ran\n", stderr); }
+
+}  // namespace
+
+int main() {
+    (void)std::atexit(tell_that_exit_work_ran);
+    return harness::run_registered_tests(tests);
+}
