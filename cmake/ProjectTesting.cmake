@@ -23,7 +23,7 @@ endfunction()
 # add_blackbox_test(NAME name COMMAND target [args...] EXPECT_STATUS n
 #                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex]
 #                   [EXPECT_STDERR file | EXPECT_STDERR_PATTERN regex]
-#                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal|closed]
+#                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal|closed|nonblocking-slow-pipe]
 #                   [ENVIRONMENT var=value...] [RUN_UNDER tool args...] [ANY_ORDER] [JSON_LINES] [JUNIT]
 #                   [SIGNAL SIGINT|SIGTERM [SIGNAL_WHEN text]]):
 # In the arguments, {log} names a log file in a new folder, whose bytes must be

@@ -161,6 +161,24 @@ def run_command(command, environment, stdout_to):
         finally:
             os.close(writer)
         return subprocess.CompletedProcess(command, run.returncode, b"", run.stderr)
+    if stdout_to == "nonblocking-slow-pipe":
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.PIPE,
+                                   env=environment)
+        os.close(writer)
+        errors = []
+        error_reader = threading.Thread(target=lambda: errors.append(process.stderr.read()))
+        error_reader.start()
+        output = bytearray()
+        # A slow reader: the pipe fills, and a writer that cannot wait fails.
+        while chunk := os.read(reader, 4096):
+            output.extend(chunk)
+            time.sleep(0.0005)
+        os.close(reader)
+        process.wait(timeout=600)
+        error_reader.join()
+        return subprocess.CompletedProcess(command, process.returncode, bytes(output), errors[0])
     if stdout_to == "closed":
         run = subprocess.run(command, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment, timeout=600,
                              preexec_fn=lambda: os.close(1))
@@ -249,10 +267,12 @@ def main() -> int:
     parser.add_argument("--stderr-pattern", help="instead of --stderr: a regular expression that it must match")
     parser.add_argument("--any-order", action="store_true",
                         help="compare reports of runs on several threads, whose order varies, in canonical order")
-    parser.add_argument("--stdout-to", choices=["pipe", "closed-pipe", "full-device", "terminal", "closed"],
+    parser.add_argument("--stdout-to",
+                        choices=["pipe", "closed-pipe", "full-device", "terminal", "closed", "nonblocking-slow-pipe"],
                         default="pipe",
                         help="what standard output is: a pipe that is read, one whose reader has left, "
-                             "a device that is always full, a pseudo-terminal, or nothing (closed)")
+                             "a device that is always full, a pseudo-terminal, nothing (closed), or a "
+                             "non-blocking pipe that is read slowly")
     parser.add_argument("--log", metavar="EXPECTED",
                         help="the command's {log} stands for a file in a new folder, whose bytes must be EXPECTED")
     parser.add_argument("--json-lines", action="store_true", help="every line of stdout must parse as JSON")

@@ -8,6 +8,7 @@
 #include "execution/check_failure.hpp"
 #include "execution/current_thread.hpp"
 #include "execution/failure_report.hpp"
+#include "execution/test_output.hpp"
 
 namespace harness {
 
@@ -81,6 +82,7 @@ TestResult execute_test(const TestDescriptor& test, const std::shared_ptr<TestCo
         reached(*result.exec_time, threshold_for(*settings.time, test.test_type).critical_ms)) {
         result.kind = ResultKind::failed_time_limit;
     }
+    write_kept_test_output();
     result.captured_output = context->finish();
     return result;
 }

@@ -6,8 +6,12 @@
 
 namespace harness {
 
-// Output of the calling thread: into its test's capture, else to the console.
+// Output of the calling thread: into its test's capture, else to the console,
+// where a test's thread writes whole lines: what ends without a line end waits
+// for more, or for write_kept_test_output, which the thread calls as its part
+// of the test ends.
 void write_test_output(platform::Stream stream, std::string_view bytes);
+void write_kept_test_output();
 
 // For its lifetime, what std::cout, std::cerr and std::clog receive goes
 // through write_test_output, whichever thread writes it.

@@ -4,6 +4,7 @@
 #include "execution/check_failure.hpp"
 #include "execution/current_thread.hpp"
 #include "execution/failure_report.hpp"
+#include "execution/test_output.hpp"
 #include "harness/thread.hpp"
 
 namespace harness::thread_detail {
@@ -22,6 +23,7 @@ void run_as_part_of(const std::shared_ptr<TestContext>& test, void (*body)(void*
         write_stopped_test_report("ended by an exception", message);
         record_failure(message);
     }
+    write_kept_test_output();
 }
 
 }  // namespace harness::thread_detail

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "harness/checks.hpp"
@@ -31,6 +32,15 @@ void checks_fail() {
     }
 }
 
+// Lines written a character at a time, as other tests write theirs.
+template <char Letter>
+void writes_lines() {
+    for (int line = 0; line < 300; ++line) {
+        for (int i = 0; i < 60; ++i) std::cout << Letter;
+        std::cout << '\n';
+    }
+}
+
 template <void (*Body)()>
 constexpr harness::TestDescriptor unit_test(const char* name) {
     return {.name = name, .test_type = harness::TestKind::unit, .function = harness::test_function<Body>};
@@ -47,6 +57,8 @@ const harness::TestDescriptor tests[] = {
     unit_test<checks_fail>("checks_fail_5"),
     unit_test<checks_fail>("checks_fail_6"),
     unit_test<checks_fail>("checks_fail_7"),
+    unit_test<writes_lines<'a'>>("writes_lines_a"),
+    unit_test<writes_lines<'b'>>("writes_lines_b"),
 };
 
 void tell_that_exit_work_ran() { (void)std::fputs("atexit handler ran\n", stderr); }
