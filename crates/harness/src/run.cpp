@@ -11,6 +11,7 @@
 #include "cli/help_text.hpp"
 #include "cli/thread_count.hpp"
 #include "cli/time_limits.hpp"
+#include "execution/descriptor_capture.hpp"
 #include "execution/runner.hpp"
 #include "execution/test_output.hpp"
 #include "platform/platform.hpp"
@@ -142,6 +143,8 @@ bool run_selected(const RunOptions& options, Selection& selection) {
         options, stream,
         {.names_at_start = settings.threads == 1, .show_output = options.show_output, .time = options.time_options});
     const StreamRedirection redirection;
+    std::optional<DescriptorCapture> descriptors;
+    if (settings.execution.capture_output) descriptors.emplace();
     try {
         const RunOutcome outcome = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
         if (outcome.tests_abandoned) platform::exit_process(failure_status);

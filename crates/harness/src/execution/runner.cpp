@@ -12,6 +12,7 @@
 #include "execution/alarm_watch.hpp"
 #include "execution/completion_queue.hpp"
 #include "execution/current_thread.hpp"
+#include "execution/descriptor_capture.hpp"
 #include "execution/failure_report.hpp"
 #include "platform/platform.hpp"
 
@@ -90,6 +91,7 @@ private:
         std::thread thread = start_thread(index, test, context, tally);
         if (thread.joinable()) {
             running_.push_back(RunningThread{index, Clock::now(), false, std::move(context), std::move(thread)});
+            own_descriptor_output();
         }
     }
 
@@ -134,6 +136,7 @@ private:
         // the system is short of threads.
         running->thread.join();
         running_.erase(running);
+        own_descriptor_output();
         report(completion.index, std::move(completion.result), tally);
     }
 
@@ -143,6 +146,12 @@ private:
         const bool failed = result.kind == ResultKind::failed || result.kind == ResultKind::failed_time_limit;
         tally.record(test.name, std::move(result));
         if (failed && settings_.fail_fast) stopped_ = true;
+    }
+
+    // What reaches the standard descriptors belongs to the test that runs
+    // alone, if one does.
+    void own_descriptor_output() const {
+        set_descriptor_output_owner(running_.size() == 1 ? running_.front().context : nullptr);
     }
 
     // The run stops. Results that had come in, or were on their way, are

@@ -7,6 +7,7 @@
 
 #include "execution/check_failure.hpp"
 #include "execution/current_thread.hpp"
+#include "execution/descriptor_capture.hpp"
 #include "execution/failure_report.hpp"
 #include "execution/test_output.hpp"
 
@@ -83,6 +84,7 @@ TestResult execute_test(const TestDescriptor& test, const std::shared_ptr<TestCo
         result.kind = ResultKind::failed_time_limit;
     }
     write_kept_test_output();
+    take_descriptor_output();
     result.captured_output = context->finish();
     return result;
 }

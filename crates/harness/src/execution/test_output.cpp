@@ -51,7 +51,7 @@ constinit thread_local PendingLine pending{};
 void write_pending() {
     if (pending.size == 0) return;
     // A test's own console output has nobody to report a failure to.
-    (void)platform::write_stream(pending.stream, std::string_view(pending.bytes.data(), pending.size));
+    (void)platform::write_standard_descriptor(pending.stream, std::string_view(pending.bytes.data(), pending.size));
     pending.size = 0;
 }
 
@@ -74,12 +74,12 @@ void write_line_by_line(platform::Stream stream, std::string_view bytes) {
             write_pending();
         } else {
             write_pending();
-            (void)platform::write_stream(stream, whole_lines);
+            (void)platform::write_standard_descriptor(stream, whole_lines);
         }
     }
     if (pending.size + rest.size() > PendingLine::capacity) write_pending();
     if (rest.size() > PendingLine::capacity) {
-        (void)platform::write_stream(stream, rest);
+        (void)platform::write_standard_descriptor(stream, rest);
     } else {
         keep_pending(rest);
     }
@@ -102,7 +102,7 @@ void write_test_output(platform::Stream stream, std::string_view bytes) {
     TestContext* test = current_test();
     if (test == nullptr) {
         // A thread of no test has no end at which a kept line would go out.
-        (void)platform::write_stream(stream, bytes);
+        (void)platform::write_standard_descriptor(stream, bytes);
     } else if (!test->capture(bytes)) {
         write_line_by_line(stream, bytes);
     }

@@ -42,6 +42,34 @@ enum class ConsoleKind {
     attributes,
 };
 
+// The standard descriptors, redirected. While redirected, the process's
+// standard output and error (descriptors 1 and 2, and on Windows also the
+// standard handles, so that C stdio, raw writes and child processes all
+// follow) lead into one pipe, and write_stream and the console functions
+// below reach the descriptors that were there before, which only the harness
+// writes.
+
+// Redirects them; false, with nothing changed, where they cannot be (one of
+// them is closed, or the system refuses). The descriptors from before come
+// back when the process ends, whichever way it ends.
+[[nodiscard]] bool redirect_standard_descriptors();
+// Ends the redirection: both descriptors lead to the standard error from
+// before until the process ends, so that what threads of no test still write
+// cannot break into the report. What the pipe holds can still be read, until
+// stop_reading_redirected.
+void end_redirection() noexcept;
+// Waits until bytes wait on the pipe; false once reading was stopped.
+[[nodiscard]] bool wait_for_redirected() noexcept;
+// Reads what waits on the pipe, at most `size` bytes, without waiting.
+[[nodiscard]] std::size_t read_redirected(char* into, std::size_t size) noexcept;
+// How many bytes wait on the pipe, unread.
+[[nodiscard]] std::size_t redirected_bytes_waiting() noexcept;
+// Makes read_redirected return 0 from now on, also to a reader that waits.
+void stop_reading_redirected() noexcept;
+// Writes to the standard descriptor as it stands: into the pipe while
+// redirected, as the tests' own writes do.
+[[nodiscard]] std::optional<std::string> write_standard_descriptor(Stream stream, std::string_view bytes);
+
 // What the stream is; on Windows this turns on the console's processing of
 // escape sequences where the console allows it.
 [[nodiscard]] ConsoleKind console_kind(Stream stream) noexcept;

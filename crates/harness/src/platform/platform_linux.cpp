@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <semaphore.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -97,7 +98,26 @@ std::optional<std::string> write_all(int descriptor, std::string_view bytes) {
     return std::nullopt;
 }
 
-int descriptor_of(Stream stream) noexcept { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
+// The standard descriptors as they were before a redirection: the harness's
+// own output goes there.
+std::atomic<int> original_output{STDOUT_FILENO};
+std::atomic<int> original_error{STDERR_FILENO};
+
+// The redirection's pipe, and a second one that wakes its reader to stop.
+int redirected_pipe = -1;
+int stop_reading[2] = {-1, -1};
+
+int descriptor_of(Stream stream) noexcept { return stream == Stream::output ? original_output : original_error; }
+
+int standard_descriptor_of(Stream stream) noexcept { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
+
+// Safe in a signal handler, for the ways the process ends at once.
+void restore_standard_descriptors() noexcept {
+    const int saved_output = original_output.exchange(STDOUT_FILENO);
+    const int saved_error = original_error.exchange(STDERR_FILENO);
+    if (saved_output != STDOUT_FILENO) (void)::dup2(saved_output, STDOUT_FILENO);
+    if (saved_error != STDERR_FILENO) (void)::dup2(saved_error, STDERR_FILENO);
+}
 
 // "binary(function+0x1f) [0x55d0c]": the function, demangled, when there is one.
 std::string describe_frame(const char* symbol) {
@@ -200,6 +220,89 @@ std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
     return write_all(descriptor_of(stream), bytes);
 }
 
+std::optional<std::string> write_standard_descriptor(Stream stream, std::string_view bytes) {
+    return write_all(standard_descriptor_of(stream), bytes);
+}
+
+bool redirect_standard_descriptors() {
+    if (redirected_pipe >= 0) return true;
+    const int saved_output = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int saved_error = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    int ends[2] = {-1, -1};
+    int wake[2] = {-1, -1};
+    if (saved_output < 0 || saved_error < 0 || ::pipe2(ends, O_CLOEXEC) != 0 || ::pipe2(wake, O_CLOEXEC) != 0) {
+        for (const int descriptor : {saved_output, saved_error, ends[0], ends[1], wake[0], wake[1]}) {
+            if (descriptor >= 0) ::close(descriptor);
+        }
+        return false;
+    }
+    (void)std::fflush(nullptr);
+    original_output = saved_output;
+    original_error = saved_error;
+    // The writing end stays open only as descriptors 1 and 2, which child
+    // processes inherit.
+    (void)::dup2(ends[1], STDOUT_FILENO);
+    (void)::dup2(ends[1], STDERR_FILENO);
+    ::close(ends[1]);
+    redirected_pipe = ends[0];
+    stop_reading[0] = wake[0];
+    stop_reading[1] = wake[1];
+    // Each line that C stdio writes reaches the pipe at its end, as on a terminal.
+    (void)std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    static const int restored_at_exit = std::atexit(restore_standard_descriptors);
+    (void)restored_at_exit;
+    return true;
+}
+
+void end_redirection() noexcept {
+    const int error = original_error;
+    if (error == STDERR_FILENO) return;
+    (void)::dup2(error, STDOUT_FILENO);
+    (void)::dup2(error, STDERR_FILENO);
+}
+
+bool wait_for_redirected() noexcept {
+    pollfd ready[2] = {{redirected_pipe, POLLIN, 0}, {stop_reading[0], POLLIN, 0}};
+    while (true) {
+        if (redirected_bytes_waiting() > 0) return true;
+        if (::poll(ready, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (ready[1].revents != 0) {
+            // Only the reader uses these, and it reads no more.
+            ::close(redirected_pipe);
+            ::close(stop_reading[0]);
+            redirected_pipe = -1;
+            return false;
+        }
+        // Readable with nothing to read: every writer has gone, and nothing
+        // more arrives; wait to be stopped.
+        if (redirected_bytes_waiting() == 0) ready[0].fd = -1;
+    }
+}
+
+std::size_t read_redirected(char* into, std::size_t size) noexcept {
+    while (true) {
+        const ssize_t read = ::read(redirected_pipe, into, size);
+        if (read >= 0) return static_cast<std::size_t>(read);
+        if (errno != EINTR) return 0;
+    }
+}
+
+std::size_t redirected_bytes_waiting() noexcept {
+    int waiting = 0;
+    if (redirected_pipe < 0 || ::ioctl(redirected_pipe, FIONREAD, &waiting) != 0) return 0;
+    return static_cast<std::size_t>(waiting);
+}
+
+void stop_reading_redirected() noexcept {
+    if (stop_reading[1] < 0) return;
+    (void)::write(stop_reading[1], "", 1);
+    ::close(stop_reading[1]);
+    stop_reading[1] = -1;
+}
+
 ConsoleKind console_kind(Stream stream) noexcept {
     return ::isatty(descriptor_of(stream)) == 1 ? ConsoleKind::escape_sequences : ConsoleKind::none;
 }
@@ -264,12 +367,16 @@ std::vector<std::string> stack_backtrace() {
 }
 
 void exit_process(int status) noexcept {
+    restore_standard_descriptors();
     // Without this, what went through C stdio would be lost.
     (void)std::fflush(nullptr);
     std::_Exit(status);
 }
 
-void abandon_process(int status) noexcept { ::_exit(status); }
+void abandon_process(int status) noexcept {
+    restore_standard_descriptors();
+    ::_exit(status);
+}
 
 bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept {
     if (alarm_raised.exchange(true)) return false;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -18,8 +19,41 @@ namespace harness::platform {
 
 namespace {
 
+// The C runtime's descriptors of the standard output and error from before a
+// redirection, which keep their handles open; -1 while none.
+std::atomic<int> original_output{-1};
+std::atomic<int> original_error{-1};
+
+// The redirection's pipe (its reading end), and the event that stops reading it.
+HANDLE redirected_pipe = nullptr;
+HANDLE stop_reading = nullptr;
+
+DWORD standard_handle_name(Stream stream) noexcept {
+    return stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+}
+
 HANDLE handle_of(Stream stream) noexcept {
-    return ::GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    const int original = stream == Stream::output ? original_output : original_error;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime keeps handles as integers
+    if (original >= 0) return reinterpret_cast<HANDLE>(_get_osfhandle(original));
+    return ::GetStdHandle(standard_handle_name(stream));
+}
+
+// Points descriptors 1 and 2, and the standard handles with them, at what the
+// two descriptors given stand for.
+void point_standard_descriptors_at(int output, int error) noexcept {
+    (void)_dup2(output, 1);
+    (void)_dup2(error, 2);
+    // NOLINTBEGIN(performance-no-int-to-ptr): the runtime keeps handles as integers
+    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(1)));
+    ::SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(2)));
+    // NOLINTEND(performance-no-int-to-ptr)
+}
+
+void restore_standard_descriptors() noexcept {
+    const int output = original_output.exchange(-1);
+    const int error = original_error.exchange(-1);
+    if (output >= 0 && error >= 0) point_standard_descriptors_at(output, error);
 }
 
 std::string describe_error(DWORD code) {
@@ -173,6 +207,83 @@ std::optional<std::string> write_stream(Stream stream, std::string_view bytes) {
     return write_all(handle_of(stream), bytes);
 }
 
+std::optional<std::string> write_standard_descriptor(Stream stream, std::string_view bytes) {
+    return write_all(::GetStdHandle(standard_handle_name(stream)), bytes);
+}
+
+bool redirect_standard_descriptors() {
+    if (redirected_pipe != nullptr) return true;
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reading = nullptr;
+    HANDLE writing = nullptr;
+    if (!::CreatePipe(&reading, &writing, &inheritable, 1U << 16)) return false;
+    // Child processes inherit the writing end alone.
+    ::SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+    const int saved_output = _dup(1);
+    const int saved_error = _dup(2);
+    const int pipe_descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(writing), _O_WRONLY | _O_BINARY);
+    HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (saved_output < 0 || saved_error < 0 || pipe_descriptor < 0 || stop == nullptr) {
+        for (const int descriptor : {saved_output, saved_error, pipe_descriptor}) {
+            if (descriptor >= 0) _close(descriptor);
+        }
+        if (pipe_descriptor < 0) ::CloseHandle(writing);
+        if (stop != nullptr) ::CloseHandle(stop);
+        ::CloseHandle(reading);
+        return false;
+    }
+    (void)std::fflush(nullptr);
+    original_output = saved_output;
+    original_error = saved_error;
+    point_standard_descriptors_at(pipe_descriptor, pipe_descriptor);
+    _close(pipe_descriptor);
+    redirected_pipe = reading;
+    stop_reading = stop;
+    // This runtime buffers lines as it does whole blocks: unbuffered, each
+    // call of C stdio reaches the pipe as it is made.
+    (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
+    static const int restored_at_exit = std::atexit(restore_standard_descriptors);
+    (void)restored_at_exit;
+    return true;
+}
+
+void end_redirection() noexcept {
+    const int error = original_error;
+    if (error >= 0) point_standard_descriptors_at(error, error);
+}
+
+bool wait_for_redirected() noexcept {
+    // A pipe's reading end cannot be waited on: it is looked at every millisecond.
+    while (redirected_bytes_waiting() == 0) {
+        if (::WaitForSingleObject(stop_reading, 1) == WAIT_OBJECT_0) {
+            ::CloseHandle(redirected_pipe);
+            redirected_pipe = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t read_redirected(char* into, std::size_t size) noexcept {
+    DWORD read = 0;
+    if (!::ReadFile(redirected_pipe, into, static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30)), &read, nullptr)) {
+        return 0;
+    }
+    return read;
+}
+
+std::size_t redirected_bytes_waiting() noexcept {
+    DWORD waiting = 0;
+    if (redirected_pipe == nullptr || !::PeekNamedPipe(redirected_pipe, nullptr, 0, nullptr, &waiting, nullptr)) {
+        return 0;
+    }
+    return waiting;
+}
+
+void stop_reading_redirected() noexcept {
+    if (stop_reading != nullptr) ::SetEvent(stop_reading);
+}
+
 ConsoleKind console_kind(Stream stream) noexcept {
     const HANDLE handle = handle_of(stream);
     DWORD mode = 0;
@@ -301,12 +412,14 @@ std::vector<std::string> stack_backtrace() {
 }
 
 void exit_process(int status) noexcept {
+    restore_standard_descriptors();
     // Without this, what went through C stdio would be lost.
     (void)std::fflush(nullptr);
     ::ExitProcess(static_cast<UINT>(status));
 }
 
 void abandon_process(int status) noexcept {
+    restore_standard_descriptors();
     ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
     // TerminateProcess returns only to a process that is ending already.
     park_thread();

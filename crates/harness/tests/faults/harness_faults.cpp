@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "harness/run.hpp"
 #include "harness/test_descriptor.hpp"
 #include "harness/thread.hpp"
+#include "support/test_platform.hpp"
 
 // Tests that misbehave in every way that could lose a failure or the report.
 namespace {
@@ -71,6 +73,23 @@ struct NullWhat : std::exception {
 
 void k_null_what() { throw NullWhat{}; }
 
+// Past std::cout: each of these reaches the standard descriptors by itself.
+void l_prints_stdio() {
+    (void)std::printf("printf line\n");
+    (void)std::puts("puts line");
+    (void)std::fprintf(stderr, "stderr line\n");
+    write_to_standard_output_descriptor("raw line\n");
+}
+
+// Writes after its test has ended, on a thread of no test.
+void m_thread_prints_late() {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::cout << "late cout line\n";
+        (void)std::printf("late printf line\n");
+    }).detach();
+}
+
 template <void (*Body)()>
 constexpr harness::TestDescriptor unit_test(const char* name) {
     return {.name = name, .test_type = harness::TestKind::unit, .function = harness::test_function<Body>};
@@ -88,6 +107,8 @@ const harness::TestDescriptor tests[] = {
     unit_test<i_sleeps>("i_sleeps"),
     unit_test<j_stack_overflow>("j_stack_overflow"),
     unit_test<k_null_what>("k_null_what"),
+    unit_test<l_prints_stdio>("l_prints_stdio"),
+    unit_test<m_thread_prints_late>("m_thread_prints_late"),
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // What the tests need of the system below what the harness offers, the way a
 // parent process or a redirecting shell would do it; one source file per system.
@@ -35,6 +36,9 @@ extern const char* const null_device;
 // Sends the process's main thread SIGSEGV, as a crash of the harness itself
 // would (Linux only).
 void crash_main_thread();
+
+// Writes to standard output's descriptor itself, past C stdio.
+void write_to_standard_output_descriptor(std::string_view bytes);
 
 // Raises an interrupt in the process, where the system can do that to itself.
 extern const bool can_interrupt_this_process;

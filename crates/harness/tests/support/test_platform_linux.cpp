@@ -43,3 +43,7 @@ void crash_main_thread() {
 const bool can_interrupt_this_process = true;
 
 void interrupt_this_process() { (void)std::raise(SIGINT); }
+
+void write_to_standard_output_descriptor(std::string_view bytes) {
+    (void)::write(STDOUT_FILENO, bytes.data(), bytes.size());
+}

@@ -56,3 +56,7 @@ std::string current_thread_name() {
 const bool can_interrupt_this_process = false;
 
 void interrupt_this_process() {}
+
+void write_to_standard_output_descriptor(std::string_view bytes) {
+    (void)_write(1, bytes.data(), static_cast<unsigned int>(bytes.size()));
+}
