@@ -34,7 +34,7 @@ constexpr int failure_status = 101;
 // atexit handlers and static destructors (and so writes coverage data).
 [[noreturn]] void exit_with_error(std::string_view text) {
     (void)platform::write_stream(platform::Stream::error, text);
-    std::exit(failure_status);
+    std::exit(failure_status);  // NOLINT(concurrency-mt-unsafe): no test runs
 }
 
 // Tests may still run and write through the redirected streams and read their
@@ -182,7 +182,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
         if (options.list) {
             list_selected(options, selection);
         } else if (!run_selected(options, selection)) {
-            std::exit(failure_status);
+            std::exit(failure_status);  // NOLINT(concurrency-mt-unsafe): no test runs any more
         }
         return 0;
     } catch (const ReportWriteError& error) {

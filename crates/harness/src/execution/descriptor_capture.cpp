@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <mutex>
 #include <string_view>
@@ -28,7 +29,7 @@ void hand_on(std::string_view bytes) {
 }
 
 void read_descriptors() {
-    std::array<char, 64 * 1024> piece{};
+    std::array<char, std::size_t{64} * 1024> piece{};
     while (platform::wait_for_redirected()) {
         {
             const std::lock_guard lock(taking);

@@ -28,7 +28,7 @@ private:
 
 // The test whose output the descriptors carry now: the one running alone, or
 // none (null).
-void set_descriptor_output_owner(std::shared_ptr<TestContext> owner);
+void set_descriptor_output_owner(std::shared_ptr<TestContext> test);
 
 // At the end of the calling thread's part of a test: waits until what it wrote
 // to the descriptors, C stdio included, has been taken.

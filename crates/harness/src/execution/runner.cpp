@@ -164,6 +164,7 @@ private:
             finish(std::move(*completion), tally);
         }
         std::vector<std::size_t> still_running;
+        still_running.reserve(running_.size());
         for (const RunningThread& running : running_) still_running.push_back(running.index);
         for (const std::size_t index : still_running) {
             const auto running = std::ranges::find(running_, index, &RunningThread::index);
@@ -217,9 +218,10 @@ private:
     void stop_on_timeout(Clock::time_point now, RunTally& tally) {
         const auto first =
             std::ranges::find_if(running_, [&](const RunningThread& running) { return timed_out(running, now); });
-        const std::string others_note = stopped_by_timeout_note(tests_[first->index]->name);
+        // Copied: the stop takes the test's result out of the running ones.
+        const std::string timed_out_test = tests_[first->index]->name;
         stop(tally, [&](const RunningThread& running) {
-            if (!timed_out(running, now)) return others_note;
+            if (!timed_out(running, now)) return stopped_by_timeout_note(timed_out_test);
             if (settings_.test_timeout && now >= running.started + *settings_.test_timeout) {
                 return timed_out_note(*settings_.test_timeout);
             }

@@ -551,7 +551,7 @@ TEST(CommandLineEnvironmentTest, ReadsVariablesOnlyWhereTheyApply) {
 TEST(CommandLineEnvironmentTest, BacktracesAreShownOnlyForBacktraceOne) {
     struct Case {
         std::optional<std::string> value;
-        bool shown;
+        bool shown = false;
     };
     const Case cases[] = {{"1", true}, {"0", false},  {"full", false},
                           {"", false}, {"11", false}, {std::nullopt, false}};

@@ -15,7 +15,9 @@ namespace {
 void fails() { CHECK_EQ(1, 2); }
 
 // `yes` ends by SIGPIPE once `head` has its line; ignored, it would run on.
-void pipeline_ends() { CHECK_EQ(std::system("yes | head -n1 > /dev/null"), 0); }
+void pipeline_ends() {
+    CHECK_EQ(std::system("yes | head -n1 > /dev/null"), 0);  // NOLINT(concurrency-mt-unsafe): starting it is the test
+}
 
 // Changes the environment while the other tests fail checks.
 void sets_variables() {
