@@ -42,7 +42,7 @@ void read_descriptors() {
 void take_all_written() {
     (void)std::fflush(nullptr);
     std::unique_lock lock(taking);
-    while (platform::redirected_bytes_waiting() > 0) taken.wait_for(lock, std::chrono::milliseconds(1));
+    while (redirected && platform::redirected_bytes_waiting() > 0) taken.wait_for(lock, std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -65,6 +65,7 @@ DescriptorCapture::~DescriptorCapture() {
     platform::end_redirection();
     platform::stop_reading_redirected();
     reader_.join();
+    platform::release_redirected();
 }
 
 void set_descriptor_output_owner(std::shared_ptr<TestContext> test) {
@@ -72,12 +73,6 @@ void set_descriptor_output_owner(std::shared_ptr<TestContext> test) {
     owner = std::move(test);
 }
 
-void take_descriptor_output() {
-    {
-        const std::lock_guard lock(taking);
-        if (!redirected) return;
-    }
-    take_all_written();
-}
+void take_descriptor_output() { take_all_written(); }
 
 }  // namespace harness

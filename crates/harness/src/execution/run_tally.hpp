@@ -11,7 +11,7 @@ namespace harness {
 
 struct TestOutput {
     std::string name;
-    std::string output;
+    CapturedText output;
 };
 
 // The counts and kept outputs of one run, for its summary.

@@ -111,11 +111,12 @@ private:
                     });
             } catch (const std::system_error& error) {
                 if (running_.empty()) {
-                    report(index,
-                           TestResult{.kind = ResultKind::failed,
-                                      .captured_output = std::string("no thread could be started for the test: ") +
-                                                         error.what() + "\n"},
-                           tally);
+                    report(
+                        index,
+                        TestResult{.kind = ResultKind::failed,
+                                   .captured_output = CapturedText(
+                                       std::string("no thread could be started for the test: ") + error.what() + "\n")},
+                        tally);
                     return {};
                 }
                 std::optional<RunNews> news = completions_->pop(std::nullopt);
@@ -169,9 +170,10 @@ private:
         for (const std::size_t index : still_running) {
             const auto running = std::ranges::find(running_, index, &RunningThread::index);
             if (running == running_.end()) continue;
-            std::optional<std::string> output = running->context->abandon();
+            std::optional<CapturedText> output = running->context->abandon();
             if (!output && await_result(index, tally)) continue;
-            TestResult result{.kind = ResultKind::failed, .captured_output = std::move(output).value_or("")};
+            TestResult result{.kind = ResultKind::failed,
+                              .captured_output = output ? std::move(*output) : CapturedText{}};
             const Clock::time_point now = Clock::now();
             if (settings_.execution.time) result.exec_time = now - running->started;
             result.captured_output += note_for(*running);

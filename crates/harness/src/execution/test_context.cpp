@@ -25,13 +25,13 @@ std::optional<std::string> TestContext::first_failure() const {
     return first_failure_;
 }
 
-std::string TestContext::finish() {
+CapturedText TestContext::finish() {
     const std::lock_guard lock(mutex_);
     finished_ = true;
     return std::move(output_);
 }
 
-std::optional<std::string> TestContext::abandon() {
+std::optional<CapturedText> TestContext::abandon() {
     const std::lock_guard lock(mutex_);
     if (finished_) return std::nullopt;
     finished_ = true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "execution/captured_text.hpp"
+
 namespace harness {
 
 // What the threads of one running test share: its captured output and its
@@ -27,11 +29,11 @@ public:
 
     // Ends the test: what its threads write or fail later belongs to no test.
     // Returns the captured output.
-    [[nodiscard]] std::string finish();
+    [[nodiscard]] CapturedText finish();
     // Ends the test as the run stops without it: what its threads write or
     // fail later is dropped, so that it cannot break into the report.
     // Returns the captured output; none when the test had ended already.
-    [[nodiscard]] std::optional<std::string> abandon();
+    [[nodiscard]] std::optional<CapturedText> abandon();
 
 private:
     const std::string name_;
@@ -39,7 +41,7 @@ private:
     mutable std::mutex mutex_;
     bool finished_ = false;
     bool abandoned_ = false;
-    std::string output_;
+    CapturedText output_;
     std::optional<std::string> first_failure_;
 };
 

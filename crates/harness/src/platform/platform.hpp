@@ -64,8 +64,10 @@ void end_redirection() noexcept;
 [[nodiscard]] std::size_t read_redirected(char* into, std::size_t size) noexcept;
 // How many bytes wait on the pipe, unread.
 [[nodiscard]] std::size_t redirected_bytes_waiting() noexcept;
-// Makes read_redirected return 0 from now on, also to a reader that waits.
+// Makes wait_for_redirected return false from now on, also to a reader that
+// waits; once the reader has gone, release_redirected closes the pipe.
 void stop_reading_redirected() noexcept;
+void release_redirected() noexcept;
 // Writes to the standard descriptor as it stands: into the pipe while
 // redirected, as the tests' own writes do.
 [[nodiscard]] std::optional<std::string> write_standard_descriptor(Stream stream, std::string_view bytes);

@@ -269,13 +269,7 @@ bool wait_for_redirected() noexcept {
             if (errno == EINTR) continue;
             return false;
         }
-        if (ready[1].revents != 0) {
-            // Only the reader uses these, and it reads no more.
-            ::close(redirected_pipe);
-            ::close(stop_reading[0]);
-            redirected_pipe = -1;
-            return false;
-        }
+        if (ready[1].revents != 0) return false;
         // Readable with nothing to read: every writer has gone, and nothing
         // more arrives; wait to be stopped.
         if (redirected_bytes_waiting() == 0) ready[0].fd = -1;
@@ -297,10 +291,14 @@ std::size_t redirected_bytes_waiting() noexcept {
 }
 
 void stop_reading_redirected() noexcept {
-    if (stop_reading[1] < 0) return;
-    (void)::write(stop_reading[1], "", 1);
-    ::close(stop_reading[1]);
-    stop_reading[1] = -1;
+    if (stop_reading[1] >= 0) (void)::write(stop_reading[1], "", 1);
+}
+
+void release_redirected() noexcept {
+    for (int* descriptor : {&redirected_pipe, &stop_reading[0], &stop_reading[1]}) {
+        if (*descriptor >= 0) ::close(*descriptor);
+        *descriptor = -1;
+    }
 }
 
 ConsoleKind console_kind(Stream stream) noexcept {

@@ -255,11 +255,7 @@ void end_redirection() noexcept {
 bool wait_for_redirected() noexcept {
     // A pipe's reading end cannot be waited on: it is looked at every millisecond.
     while (redirected_bytes_waiting() == 0) {
-        if (::WaitForSingleObject(stop_reading, 1) == WAIT_OBJECT_0) {
-            ::CloseHandle(redirected_pipe);
-            redirected_pipe = nullptr;
-            return false;
-        }
+        if (::WaitForSingleObject(stop_reading, 1) == WAIT_OBJECT_0) return false;
     }
     return true;
 }
@@ -282,6 +278,13 @@ std::size_t redirected_bytes_waiting() noexcept {
 
 void stop_reading_redirected() noexcept {
     if (stop_reading != nullptr) ::SetEvent(stop_reading);
+}
+
+void release_redirected() noexcept {
+    for (HANDLE* handle : {&redirected_pipe, &stop_reading}) {
+        if (*handle != nullptr) ::CloseHandle(*handle);
+        *handle = nullptr;
+    }
 }
 
 ConsoleKind console_kind(Stream stream) noexcept {

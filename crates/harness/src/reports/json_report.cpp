@@ -57,8 +57,11 @@ void JsonReport::test_result(const TestDescriptor& test, const TestResult& resul
         append_seconds_number(line, *result.exec_time);
     }
     if (!result.captured_output.empty() && (result.kind != ResultKind::ok || show_output_)) {
-        line += ", \"stdout\": ";
-        append_text(line, result.captured_output);
+        // Held a piece at a time, so that a large output is not held twice.
+        line += ", \"stdout\": \"";
+        stream_.hold(line);
+        write_json_escaped(result.captured_output.view(), stream_.holding_sink());
+        line = "\"";
     }
     if (result.kind == ResultKind::failed_time_limit) {
         line += ", \"reason\": \"time limit exceeded\"";

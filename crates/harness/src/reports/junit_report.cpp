@@ -34,7 +34,7 @@ void JunitReport::test_result(const TestDescriptor& test, const TestResult& resu
     if (result.kind == ResultKind::ignored) return;
     JunitName name = junit_name(test);
     results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), result.kind,
-                                    result.exec_time.value_or(std::chrono::nanoseconds{0}), result.captured_output});
+                                    result.exec_time.value_or(std::chrono::nanoseconds{0})});
 }
 
 bool JunitReport::run_finish(const RunTally& tally) {
@@ -43,6 +43,10 @@ bool JunitReport::run_finish(const RunTally& tally) {
     std::string out = "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
                       std::to_string(tally.failed) + "\" tests=\"" + std::to_string(reported) + "\" skipped=\"" +
                       std::to_string(tally.ignored) + "\" >";
+    // The outputs are the tally's, which keeps them in the order the results
+    // came, as these are stored: taken from there, none is held twice.
+    auto failure = tally.failures.begin();
+    auto success = tally.successes.begin();
     for (const StoredResult& result : results_) {
         out += "<testcase classname=\"";
         append_xml_attribute(out, result.class_name);
@@ -51,26 +55,31 @@ bool JunitReport::run_finish(const RunTally& tally) {
         out += "\" time=\"";
         append_seconds_number(out, result.time);
         out += '"';
-        const auto append_output = [&out, &result] {
+        const auto append_output = [this, &out](const CapturedText& output) {
             out += "<system-out>";
-            append_wrapped_output(out, result.output);
-            out += "</system-out>";
+            stream_.hold(out);
+            write_wrapped_output(output.view(), stream_.holding_sink());
+            out = "</system-out>";
         };
         switch (result.kind) {
-            case ResultKind::ok:
-                if (result.output.empty() || !show_output_) {
+            case ResultKind::ok: {
+                const CapturedText* output = show_output_ ? &(success++)->output : nullptr;
+                if (output == nullptr || output->empty()) {
                     out += "/>";
                 } else {
                     out += '>';
-                    append_output();
+                    append_output(*output);
                     out += "</testcase>";
                 }
                 break;
-            case ResultKind::failed:
+            }
+            case ResultKind::failed: {
+                const CapturedText& output = (failure++)->output;
                 out += "><failure type=\"assert\"/>";
-                if (!result.output.empty()) append_output();
+                if (!output.empty()) append_output(output);
                 out += "</testcase>";
                 break;
+            }
             case ResultKind::failed_time_limit: out += "><failure type=\"timeout\"/></testcase>"; break;
             case ResultKind::ignored: break;
         }

@@ -27,12 +27,12 @@ public:
     void listing_finish() override { listing_.listing_finish(); }
 
 private:
+    // What a result's test case needs but its output, which the tally keeps.
     struct StoredResult {
         std::string class_name;
         std::string case_name;
         ResultKind kind;
         std::chrono::nanoseconds time;
-        std::string output;
     };
 
     ReportStream& stream_;

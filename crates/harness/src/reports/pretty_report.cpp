@@ -42,8 +42,8 @@ void PrettyReport::test_result(const TestDescriptor& test, const TestResult& res
 }
 
 bool PrettyReport::run_finish(const RunTally& tally) {
+    write_results_blocks(stream_.holding_sink(), tally, options_.show_output, BlockStyle::pretty);
     ReportText out;
-    append_results_blocks(out, tally, options_.show_output, BlockStyle::pretty);
     append_summary(out, tally);
     stream_.write(out);
     return tally.succeeded();

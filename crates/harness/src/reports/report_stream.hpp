@@ -7,6 +7,7 @@
 #include "cli/run_options.hpp"
 #include "platform/platform.hpp"
 #include "reports/report_text.hpp"
+#include "text/staged_output.hpp"
 
 namespace harness {
 
@@ -54,6 +55,11 @@ public:
     void hold(std::string_view bytes);
     void hold(const ReportText& text);
     void write_held() { write(std::string_view{}); }
+    // Holds each piece handed to it: for a text made a piece at a time, which
+    // goes out a few tens of kilobytes at a time rather than whole.
+    [[nodiscard]] TextSink holding_sink() {
+        return [this](std::string_view bytes) { hold(bytes); };
+    }
     // For error paths, which report their own failure instead.
     void write_held_if_possible() noexcept;
 

@@ -18,46 +18,37 @@ void append_run_start(ReportText& out, std::size_t test_count, const std::option
     out += '\n';
 }
 
-void append_results_block(ReportText& out, std::string_view title, const std::vector<TestOutput>& tests) {
-    const auto heading = [&out, title] {
-        out += '\n';
-        out += title;
-        out += ":\n";
-    };
-    heading();
+void write_results_block(const TextSink& sink, std::string_view title, const std::vector<TestOutput>& tests) {
+    const std::string heading = "\n" + std::string(title) + ":\n";
+    sink(heading);
     const bool any_output = std::ranges::any_of(tests, [](const TestOutput& test) { return !test.output.empty(); });
     if (any_output) {
-        out += '\n';
+        sink("\n");
         for (const TestOutput& test : tests) {
             if (test.output.empty()) continue;
-            out += "---- ";
-            out += test.name;
-            out += " stdout ----\n";
-            append_valid_utf8(out.text(), test.output);
-            out += '\n';
+            sink("---- " + test.name + " stdout ----\n");
+            // In pieces, so that a large output is not held twice.
+            write_valid_utf8(test.output.view(), sink);
+            sink("\n");
         }
     }
-    heading();
+    sink(heading);
     std::vector<std::string_view> names;
     names.reserve(tests.size());
     for (const TestOutput& test : tests) names.emplace_back(test.name);
     std::ranges::sort(names);
-    for (const std::string_view name : names) {
-        out += "    ";
-        out += name;
-        out += '\n';
-    }
+    for (const std::string_view name : names) sink("    " + std::string(name) + "\n");
 }
 
-void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, BlockStyle style) {
-    if (show_output) append_results_block(out, "successes", tally.successes);
+void write_results_blocks(const TextSink& sink, const RunTally& tally, bool show_output, BlockStyle style) {
+    if (show_output) write_results_block(sink, "successes", tally.successes);
     if (tally.failed == 0) return;
     if (style == BlockStyle::terse) {
-        append_results_block(out, "failures", tally.failures);
+        write_results_block(sink, "failures", tally.failures);
         return;
     }
-    if (!tally.failures.empty()) append_results_block(out, "failures", tally.failures);
-    if (!tally.time_failures.empty()) append_results_block(out, "failures (time limit exceeded)", tally.time_failures);
+    if (!tally.failures.empty()) write_results_block(sink, "failures", tally.failures);
+    if (!tally.time_failures.empty()) write_results_block(sink, "failures (time limit exceeded)", tally.time_failures);
 }
 
 void append_summary(ReportText& out, const RunTally& tally) {

@@ -7,6 +7,7 @@
 
 #include "execution/run_tally.hpp"
 #include "reports/report_text.hpp"
+#include "text/staged_output.hpp"
 
 namespace harness {
 
@@ -16,8 +17,8 @@ namespace harness {
 void append_run_start(ReportText& out, std::size_t test_count, const std::optional<std::uint64_t>& shuffle_seed);
 
 // The block of tests titled `title`: their captured outputs, then their names
-// in byte order.
-void append_results_block(ReportText& out, std::string_view title, const std::vector<TestOutput>& tests);
+// in byte order, handed to `sink` in pieces.
+void write_results_block(const TextSink& sink, std::string_view title, const std::vector<TestOutput>& tests);
 
 enum class BlockStyle {
     // The failures block when there are failures, then the time failures block
@@ -30,7 +31,7 @@ enum class BlockStyle {
 
 // The blocks that the run calls for: with `show_output` the successes; when a
 // test failed, the failures as `style` says.
-void append_results_blocks(ReportText& out, const RunTally& tally, bool show_output, BlockStyle style);
+void write_results_blocks(const TextSink& sink, const RunTally& tally, bool show_output, BlockStyle style);
 
 // "\ntest result: ..." with the counts and the run time, then a blank line.
 void append_summary(ReportText& out, const RunTally& tally);

@@ -48,8 +48,8 @@ void TerseReport::test_result(const TestDescriptor& test, const TestResult& resu
 }
 
 bool TerseReport::run_finish(const RunTally& tally) {
+    write_results_blocks(stream_.holding_sink(), tally, options_.show_output, BlockStyle::terse);
     ReportText out;
-    append_results_blocks(out, tally, options_.show_output, BlockStyle::terse);
     append_summary(out, tally);
     if (total_ == 1 && tally.ignored == 1 && ignored_with_message_) {
         out += "test: " + ignored_with_message_->first + ", ignore_message: " + ignored_with_message_->second + "\n\n";

@@ -62,6 +62,8 @@ struct JsonString {
 
 void append_json_escaped(std::string& out, std::string_view text) { append_transformed<JsonString>(out, text); }
 
+void write_json_escaped(std::string_view text, const TextSink& sink) { write_transformed<JsonString>(text, sink); }
+
 void append_seconds_number(std::string& out, std::chrono::nanoseconds time) {
     const double seconds = std::chrono::duration<double>(time).count();
     char digits[400];

@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "text/staged_output.hpp"
+
 namespace harness {
 
 // Appends `text` escaped for a JSON string: quotes and backslashes escaped,
 // control characters and DEL as escapes, invalid UTF-8 as U+FFFD. One pass.
 void append_json_escaped(std::string& out, std::string_view text);
+void write_json_escaped(std::string_view text, const TextSink& sink);
 
 // Appends the time in seconds as the shortest decimal that reads back to the
 // same double, without exponent or trailing ".0" (zero is "0").

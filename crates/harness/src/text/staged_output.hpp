@@ -3,17 +3,23 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace harness {
 
-// Output gathered in a local buffer and appended to the string a few kilobytes
-// at a time, so that a pass can copy bytes in fixed-size pieces where it keeps
-// fewer, which it could not do in the string's own storage without zeroing it
-// first. A pass writes through a cursor of its own, which stays in a register
-// because nothing else can reach it, and hands it back when done.
+// Where a text pass's output goes, a few kilobytes at a time, when it does not
+// go into a string: so that a large text's output need not be held whole.
+using TextSink = std::function<void(std::string_view)>;
+
+// Output gathered in a local buffer and appended to the string (or handed to
+// the sink) a few kilobytes at a time, so that a pass can copy bytes in
+// fixed-size pieces where it keeps fewer, which it could not do in the
+// string's own storage without zeroing it first. A pass writes through a
+// cursor of its own, which stays in a register because nothing else can reach
+// it, and hands it back when done.
 class StagedOutput {
 public:
     // How many bytes a piece that copy_piece copies may hold, and copies.
@@ -46,9 +52,11 @@ public:
     }
 
     StagedOutput(std::string& out, std::span<char> buffer, std::size_t expected_size)
-        : out_(out), buffer_(buffer.data()), cursor_(buffer.data()), end_(buffer.data() + buffer.size()) {
-        out_.reserve(out_.size() + expected_size);
+        : out_(&out), buffer_(buffer.data()), cursor_(buffer.data()), end_(buffer.data() + buffer.size()) {
+        out_->reserve(out_->size() + expected_size);
     }
+    StagedOutput(const TextSink& sink, std::span<char> buffer)
+        : sink_(&sink), buffer_(buffer.data()), cursor_(buffer.data()), end_(buffer.data() + buffer.size()) {}
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
     ~StagedOutput() = default;
@@ -68,11 +76,16 @@ public:
 
 private:
     void flush() {
-        out_.append(buffer_, cursor_);
+        if (out_ != nullptr) {
+            out_->append(buffer_, cursor_);
+        } else if (cursor_ != buffer_) {
+            (*sink_)(std::string_view(buffer_, static_cast<std::size_t>(cursor_ - buffer_)));
+        }
         cursor_ = buffer_;
     }
 
-    std::string& out_;
+    std::string* out_ = nullptr;
+    const TextSink* sink_ = nullptr;
     char* const buffer_;
     char* cursor_;
     char* const end_;

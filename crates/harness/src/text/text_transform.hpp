@@ -221,12 +221,8 @@ Progress write_copied_blocks(StagedOutput& staged, std::string_view text, Progre
 //   ill-formed UTF-8 does.
 // Other bytes are copied in runs.
 template <typename Pass>
-void append_transformed(std::string& out, std::string_view text) {
+void transform_into(StagedOutput& staged, std::string_view text) {
     using namespace text_transform_detail;
-    // An empty view may have no data to copy from.
-    if (text.empty()) return;
-    char buffer[16384];
-    StagedOutput staged(out, buffer, text.size());
     Progress progress = write_copied_blocks<Pass>(staged, text, {0, 0}, std::min(text.size(), block));
     // In place while the block and what a unit reads past it lie in the text.
     if (text.size() >= block + look_ahead) {
@@ -235,6 +231,24 @@ void append_transformed(std::string& out, std::string_view text) {
     }
     if (progress.position < text.size()) write_copied_blocks<Pass>(staged, text, progress, text.size());
     staged.finish();
+}
+
+template <typename Pass>
+void append_transformed(std::string& out, std::string_view text) {
+    // An empty view may have no data to copy from.
+    if (text.empty()) return;
+    char buffer[16384];
+    StagedOutput staged(out, buffer, text.size());
+    transform_into<Pass>(staged, text);
+}
+
+// The same, handed to `sink` a few kilobytes at a time.
+template <typename Pass>
+void write_transformed(std::string_view text, const TextSink& sink) {
+    if (text.empty()) return;
+    char buffer[16384];
+    StagedOutput staged(sink, buffer);
+    transform_into<Pass>(staged, text);
 }
 
 }  // namespace harness

@@ -26,4 +26,6 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
 
 void append_valid_utf8(std::string& out, std::string_view bytes) { append_transformed<ValidUtf8>(out, bytes); }
 
+void write_valid_utf8(std::string_view bytes, const TextSink& sink) { write_transformed<ValidUtf8>(bytes, sink); }
+
 }  // namespace harness

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/staged_output.hpp"
+
 namespace harness {
 
 // U+FFFD, which stands for each ill-formed unit and each character that a
@@ -100,5 +102,6 @@ using Utf8Quad = std::uint32_t;
 
 // Appends `bytes` with each ill-formed unit replaced by U+FFFD.
 void append_valid_utf8(std::string& out, std::string_view bytes);
+void write_valid_utf8(std::string_view bytes, const TextSink& sink);
 
 }  // namespace harness

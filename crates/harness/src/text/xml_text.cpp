@@ -131,4 +131,10 @@ void append_wrapped_output(std::string& out, std::string_view text) {
     out += close_section;
 }
 
+void write_wrapped_output(std::string_view text, const TextSink& sink) {
+    sink(open_section);
+    write_transformed<SectionText>(text, sink);
+    sink(close_section);
+}
+
 }  // namespace harness

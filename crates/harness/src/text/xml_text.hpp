@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/staged_output.hpp"
+
 namespace harness {
 
 // Appends `text` for an XML attribute value in double quotes: markup
@@ -16,5 +18,6 @@ void append_xml_attribute(std::string& out, std::string_view text);
 // them, with invalid UTF-8 and the characters XML 1.0 forbids as U+FFFD. No
 // empty section stands between two line ends. One pass.
 void append_wrapped_output(std::string& out, std::string_view text);
+void write_wrapped_output(std::string_view text, const TextSink& sink);
 
 }  // namespace harness

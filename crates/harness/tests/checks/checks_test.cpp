@@ -43,7 +43,7 @@ Ending run_as_test(Body body) {
     }
     Ending ending;
     ending.message = test->first_failure();
-    ending.output = test->finish();
+    ending.output = test->finish().view();
     return ending;
 }
 

@@ -224,8 +224,8 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
     EXPECT_EQ(results[5].kind, ResultKind::failed);
     const std::string report_start =
         "\nthread 'check_fails' (6) panicked at crates\\harness\\tests\\execution\\runner_test.cpp:";
-    EXPECT_TRUE(results[5].captured_output.starts_with(report_start)) << results[5].captured_output;
-    EXPECT_NE(results[5].captured_output.find(":\n" + std::string(equality_message) + "\n"), std::string::npos)
+    EXPECT_TRUE(results[5].captured_output.view().starts_with(report_start)) << results[5].captured_output;
+    EXPECT_NE(results[5].captured_output.view().find(":\n" + std::string(equality_message) + "\n"), std::string::npos)
         << results[5].captured_output;
 
     EXPECT_EQ(results[6].kind, ResultKind::failed);
@@ -235,7 +235,7 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
 
     // Swallowed by the body, the check still fails its test.
     EXPECT_EQ(results[7].kind, ResultKind::failed);
-    EXPECT_TRUE(results[7].captured_output.starts_with("\nthread 'swallows_check' (8) panicked at "))
+    EXPECT_TRUE(results[7].captured_output.view().starts_with("\nthread 'swallows_check' (8) panicked at "))
         << results[7].captured_output;
 
     EXPECT_FALSE(result.succeeded);
@@ -251,7 +251,7 @@ TEST(RunTests, ThreadsThatATestStartsThroughTheHarnessArePartOfIt) {
 
     // Test threads take 2 to 5 as the tests start; each helper takes the next number as it starts.
     EXPECT_EQ(results[0].kind, ResultKind::failed);
-    const std::string& helper_output = results[0].captured_output;
+    const std::string_view helper_output = results[0].captured_output.view();
     EXPECT_TRUE(helper_output.starts_with("from the helper\n\nthread '<unnamed>' (3) panicked at ")) << helper_output;
     EXPECT_NE(helper_output.find(":\nassertion `left == right` failed\n  left: 3\n right: 4\n"), std::string::npos)
         << helper_output;
@@ -287,7 +287,7 @@ TEST(RunTests, ConditionOfAFileWithoutEmbeddedTextIsNotQuoted) {
     const RecordedRun result = run({test("condition_fails", condition_fails)});
     ASSERT_EQ(result.recorded.results.size(), 1U);
     EXPECT_EQ(result.recorded.results[0].kind, ResultKind::failed);
-    EXPECT_NE(result.recorded.results[0].captured_output.find(
+    EXPECT_NE(result.recorded.results[0].captured_output.view().find(
                   ":\nassertion failed (the condition's text is not embedded in this executable)\n"),
               std::string::npos)
         << result.recorded.results[0].captured_output;
@@ -301,8 +301,8 @@ TEST(RunTests, CapturesWhatEachTestWritesToTheStandardStreams) {
     EXPECT_EQ(results[0].captured_output, "to out\nto err\nto log\nout again!\n");
     EXPECT_EQ(results[1].captured_output, "");
     // The check's report follows what the test wrote before it.
-    EXPECT_TRUE(
-        results[2].captured_output.starts_with("before the check\n\nthread 'writes_then_fails' (4) panicked at "))
+    EXPECT_TRUE(results[2].captured_output.view().starts_with(
+        "before the check\n\nthread 'writes_then_fails' (4) panicked at "))
         << results[2].captured_output;
 }
 
@@ -401,10 +401,10 @@ TEST(RunTests, ExpectedFailuresPassAndUnexpectedEndsFail) {
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(result.succeeded, c.kind == ResultKind::ok);
         if (c.note.empty()) {
-            EXPECT_EQ(outcome.captured_output.find("note: the"), std::string::npos) << outcome.captured_output;
+            EXPECT_EQ(outcome.captured_output.view().find("note: the"), std::string::npos) << outcome.captured_output;
         } else {
             const std::string note_report = "\nthread 'should_panic' (2) failed:\n" + std::string(c.note);
-            EXPECT_TRUE(outcome.captured_output.ends_with(note_report)) << outcome.captured_output;
+            EXPECT_TRUE(outcome.captured_output.view().ends_with(note_report)) << outcome.captured_output;
         }
     }
 }
@@ -583,10 +583,11 @@ TEST(RunTestsStopped, AnAlarmKeepsTheResultsOfTestsThatHadEnded) {
     ASSERT_EQ(results.size(), 2U);
     EXPECT_EQ(results[0].kind, ResultKind::failed);
     EXPECT_TRUE(
-        results[0].captured_output.starts_with("written before the end\n\nthread 'ends_first' (2) panicked at "))
+        results[0].captured_output.view().starts_with("written before the end\n\nthread 'ends_first' (2) panicked at "))
         << results[0].captured_output;
-    EXPECT_NE(results[0].captured_output.find(equality_message), std::string::npos) << results[0].captured_output;
-    EXPECT_EQ(results[0].captured_output.find("stopped"), std::string::npos) << results[0].captured_output;
+    EXPECT_NE(results[0].captured_output.view().find(equality_message), std::string::npos)
+        << results[0].captured_output;
+    EXPECT_EQ(results[0].captured_output.view().find("stopped"), std::string::npos) << results[0].captured_output;
     EXPECT_EQ(results[1].kind, ResultKind::failed);
     EXPECT_EQ(results[1].captured_output,
               "\nthread 'terminates' (3) crashed:\nstd::terminate was called: no exception was being handled\n");

@@ -46,16 +46,20 @@ TEST(RunStartText, CountsTestsAndNamesTheShuffleSeed) {
     }
 }
 
+std::string results_block(std::string_view title, const std::vector<TestOutput>& tests) {
+    std::string out;
+    harness::write_results_block([&out](std::string_view piece) { out += piece; }, title, tests);
+    return out;
+}
+
 TEST(ResultsBlock, HasBothHeadingsEvenWithoutTests) {
-    harness::ReportText out;
-    harness::append_results_block(out, "successes", {});
-    EXPECT_EQ(out.text(), "\nsuccesses:\n\nsuccesses:\n");
+    const std::string out = results_block("successes", {});
+    EXPECT_EQ(out, "\nsuccesses:\n\nsuccesses:\n");
 }
 
 TEST(ResultsBlock, WithoutOutputsListsOnlyTheNames) {
-    harness::ReportText out;
-    harness::append_results_block(out, "successes", {{"beta", ""}, {"alpha", ""}});
-    EXPECT_EQ(out.text(), "\nsuccesses:\n\nsuccesses:\n    alpha\n    beta\n");
+    const std::string out = results_block("successes", {{"beta", ""}, {"alpha", ""}});
+    EXPECT_EQ(out, "\nsuccesses:\n\nsuccesses:\n    alpha\n    beta\n");
 }
 
 TEST(ResultsBlock, ShowsOutputsInStoredOrderAndNamesSorted) {
@@ -64,9 +68,8 @@ TEST(ResultsBlock, ShowsOutputsInStoredOrderAndNamesSorted) {
         {"alpha", ""},
         {"mid", "m out\n"},
     };
-    harness::ReportText out;
-    harness::append_results_block(out, "failures", tests);
-    EXPECT_EQ(out.text(),
+    const std::string out = results_block("failures", tests);
+    EXPECT_EQ(out,
               "\nfailures:\n"
               "\n"
               "---- zeta stdout ----\nz out\n"
@@ -78,25 +81,22 @@ TEST(ResultsBlock, ShowsOutputsInStoredOrderAndNamesSorted) {
 }
 
 TEST(ResultsBlock, ReplacesInvalidUtf8InOutputs) {
-    harness::ReportText out;
-    harness::append_results_block(out, "failures", {{"t", "bad \xFF byte, cut \xE2\x82"}});
-    EXPECT_EQ(out.text(),
+    const std::string out = results_block("failures", {{"t", "bad \xFF byte, cut \xE2\x82"}});
+    EXPECT_EQ(out,
               "\nfailures:\n\n---- t stdout ----\nbad \xEF\xBF\xBD byte, cut \xEF\xBF\xBD\n"
               "\nfailures:\n    t\n");
 }
 
 TEST(ResultsBlock, SortsNamesByBytes) {
-    harness::ReportText out;
-    harness::append_results_block(out, "failures",
-                                  {{"b", ""},
-                                   {"\xC3\xA9t\xC3\xA9", ""},
-                                   {"a_b", ""},
-                                   {"test_2", ""},
-                                   {"a", ""},
-                                   {"B", ""},
-                                   {"test_10", ""},
-                                   {"Z", ""}});
-    EXPECT_EQ(out.text(),
+    const std::string out = results_block("failures", {{"b", ""},
+                                                       {"\xC3\xA9t\xC3\xA9", ""},
+                                                       {"a_b", ""},
+                                                       {"test_2", ""},
+                                                       {"a", ""},
+                                                       {"B", ""},
+                                                       {"test_10", ""},
+                                                       {"Z", ""}});
+    EXPECT_EQ(out,
               "\nfailures:\n\nfailures:\n"
               "    B\n    Z\n    a\n    a_b\n    b\n    test_10\n    test_2\n    \xC3\xA9t\xC3\xA9\n");
 }
