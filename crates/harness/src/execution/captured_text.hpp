@@ -13,12 +13,14 @@ namespace harness {
 class CapturedText {
 public:
     // Ends a text that memory ran out for.
-    static constexpr std::string_view lost_note = "\nnote: the rest of the captured output was lost for lack of memory\n";
+    static constexpr std::string_view lost_note =
+        "\nnote: the rest of the captured output was lost for lack of memory\n";
 
     CapturedText() noexcept = default;
     // Implicit, so that a text can stand where a captured output is expected.
     CapturedText(std::string_view text) noexcept;  // NOLINT(google-explicit-constructor)
-    CapturedText(const char* text) noexcept : CapturedText(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
+    CapturedText(const char* text) noexcept
+        : CapturedText(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
     CapturedText(const CapturedText& other) noexcept;
     CapturedText& operator=(const CapturedText& other) noexcept;
     CapturedText(CapturedText&& other) noexcept;
