@@ -50,13 +50,13 @@ enum class ConsoleKind {
 // writes.
 
 // Redirects them; false, with nothing changed, where they cannot be (one of
-// them is closed, or the system refuses). The descriptors from before come
-// back when the process ends, whichever way it ends.
+// them is closed, or the system refuses).
 [[nodiscard]] bool redirect_standard_descriptors();
-// Ends the redirection: both descriptors lead to the standard error from
-// before until the process ends, so that what threads of no test still write
+// Ends the redirection, as the run ends and on every way the process ends at
+// once: both descriptors lead to the standard error from before from then on,
+// so that what threads of no test still write, even while the process ends,
 // cannot break into the report. What the pipe holds can still be read, until
-// stop_reading_redirected.
+// stop_reading_redirected. Safe in a signal handler.
 void end_redirection() noexcept;
 // Waits until bytes wait on the pipe; false once reading was stopped.
 [[nodiscard]] bool wait_for_redirected() noexcept;

@@ -111,14 +111,6 @@ int descriptor_of(Stream stream) noexcept { return stream == Stream::output ? or
 
 int standard_descriptor_of(Stream stream) noexcept { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
 
-// Safe in a signal handler, for the ways the process ends at once.
-void restore_standard_descriptors() noexcept {
-    const int saved_output = original_output.exchange(STDOUT_FILENO);
-    const int saved_error = original_error.exchange(STDERR_FILENO);
-    if (saved_output != STDOUT_FILENO) (void)::dup2(saved_output, STDOUT_FILENO);
-    if (saved_error != STDERR_FILENO) (void)::dup2(saved_error, STDERR_FILENO);
-}
-
 // "binary(function+0x1f) [0x55d0c]": the function, demangled, when there is one.
 std::string describe_frame(const char* symbol) {
     const char* open = std::strchr(symbol, '(');
@@ -249,8 +241,6 @@ bool redirect_standard_descriptors() {
     stop_reading[1] = wake[1];
     // Each line that C stdio writes reaches the pipe at its end, as on a terminal.
     (void)std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    static const int restored_at_exit = std::atexit(restore_standard_descriptors);
-    (void)restored_at_exit;
     return true;
 }
 
@@ -365,14 +355,14 @@ std::vector<std::string> stack_backtrace() {
 }
 
 void exit_process(int status) noexcept {
-    restore_standard_descriptors();
+    end_redirection();
     // Without this, what went through C stdio would be lost.
     (void)std::fflush(nullptr);
     std::_Exit(status);
 }
 
 void abandon_process(int status) noexcept {
-    restore_standard_descriptors();
+    end_redirection();
     ::_exit(status);
 }
 

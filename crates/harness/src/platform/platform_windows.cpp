@@ -50,12 +50,6 @@ void point_standard_descriptors_at(int output, int error) noexcept {
     // NOLINTEND(performance-no-int-to-ptr)
 }
 
-void restore_standard_descriptors() noexcept {
-    const int output = original_output.exchange(-1);
-    const int error = original_error.exchange(-1);
-    if (output >= 0 && error >= 0) point_standard_descriptors_at(output, error);
-}
-
 std::string describe_error(DWORD code) {
     char* buffer = nullptr;
     const DWORD length =
@@ -242,8 +236,6 @@ bool redirect_standard_descriptors() {
     // This runtime buffers lines as it does whole blocks: unbuffered, each
     // call of C stdio reaches the pipe as it is made.
     (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
-    static const int restored_at_exit = std::atexit(restore_standard_descriptors);
-    (void)restored_at_exit;
     return true;
 }
 
@@ -415,14 +407,14 @@ std::vector<std::string> stack_backtrace() {
 }
 
 void exit_process(int status) noexcept {
-    restore_standard_descriptors();
+    end_redirection();
     // Without this, what went through C stdio would be lost.
     (void)std::fflush(nullptr);
     ::ExitProcess(static_cast<UINT>(status));
 }
 
 void abandon_process(int status) noexcept {
-    restore_standard_descriptors();
+    end_redirection();
     ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
     // TerminateProcess returns only to a process that is ending already.
     park_thread();
