@@ -11,6 +11,7 @@
 #include "harness/test_descriptor.hpp"
 #include "harness/thread.hpp"
 #include "support/test_platform.hpp"
+#include "support/unit_test_row.hpp"
 
 // Tests that misbehave in every way that could lose a failure or the report.
 namespace {
@@ -88,11 +89,6 @@ void m_thread_prints_late() {
         std::cout << "late cout line\n";
         (void)std::printf("late printf line\n");
     }).detach();
-}
-
-template <void (*Body)()>
-constexpr harness::TestDescriptor unit_test(const char* name) {
-    return {.name = name, .test_type = harness::TestKind::unit, .function = harness::test_function<Body>};
 }
 
 const harness::TestDescriptor tests[] = {

@@ -7,6 +7,7 @@
 #include "harness/run.hpp"
 #include "harness/test_descriptor.hpp"
 #include "support/test_platform.hpp"
+#include "support/unit_test_row.hpp"
 
 // Tests that touch the process around them: its exit, its signals and its
 // environment.
@@ -41,11 +42,6 @@ void writes_lines() {
         for (int i = 0; i < 60; ++i) std::cout << Letter;
         std::cout << '\n';
     }
-}
-
-template <void (*Body)()>
-constexpr harness::TestDescriptor unit_test(const char* name) {
-    return {.name = name, .test_type = harness::TestKind::unit, .function = harness::test_function<Body>};
 }
 
 const harness::TestDescriptor tests[] = {
