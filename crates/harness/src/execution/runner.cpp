@@ -277,8 +277,10 @@ RunOutcome run_tests(const std::vector<const TestDescriptor*>& tests, std::size_
     tally.keep_successes = settings.show_output;
     begin_run();
     const auto start = Clock::now();
-    events.run_start(tests.size(), settings.shuffle_seed);
+    // Watched for alarms from before its first line, which a watcher may take
+    // for the sign that the run has started.
     Run run(tests, settings, events);
+    events.run_start(tests.size(), settings.shuffle_seed);
     run.execute(tally);
     tally.run_time = Clock::now() - start;
     tally.failed_beyond_results = failed_outside_tests() || run.alarmed();
