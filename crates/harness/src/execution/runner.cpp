@@ -88,11 +88,13 @@ private:
             return;
         }
         auto context = std::make_shared<TestContext>(test.name, settings_.execution.capture_output);
+        // Before the test's first write: it runs alone when nothing else does.
+        set_descriptor_output_owner(running_.empty() ? context : nullptr);
         std::thread thread = start_thread(index, test, context, tally);
         if (thread.joinable()) {
             running_.push_back(RunningThread{index, Clock::now(), false, std::move(context), std::move(thread)});
-            own_descriptor_output();
         }
+        own_descriptor_output();
     }
 
     // A thread for the test; when the system has none to give while other
