@@ -34,6 +34,17 @@ MASKS = [
 ]
 
 
+SOURCE_PATH = re.compile(rb"crates(?:\\{1,2}[\w.\-]+)+")
+
+
+def with_separator(expected: bytes, separator: str) -> bytes:
+    """Expected outputs show source paths as the Windows build writes them, with
+    backslashes (doubled where JSON escapes them); other systems write "/"."""
+    if separator == "\\":
+        return expected
+    return SOURCE_PATH.sub(lambda path: re.sub(rb"\\{1,2}", separator.encode(), path.group(0)), expected)
+
+
 def masked(data: bytes) -> bytes:
     for pattern, replacement in MASKS:
         data = pattern.sub(replacement, data)
@@ -279,6 +290,8 @@ def main() -> int:
     parser.add_argument("--xml", action="store_true", help="stdout must be one well-formed XML document")
     parser.add_argument("--xml-schema", action="append", default=[], help="an XML schema that stdout must satisfy")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
+    parser.add_argument("--path-separator", default="\\",
+                        help="what stands between folders in the source paths that the program writes")
     parser.add_argument("--signal", choices=["SIGINT", "SIGTERM"], help="a signal to send the running command")
     parser.add_argument("--signal-when", metavar="TEXT",
                         help="with --signal: send it once standard output holds TEXT (else after a second)")
@@ -317,7 +330,7 @@ def main() -> int:
         expected = b""
         if path:
             with open(path, "rb") as file:
-                expected = file.read()
+                expected = with_separator(file.read(), args.path_separator)
         actual = masked(actual)
         if args.any_order:
             expected, actual = in_canonical_order(expected), in_canonical_order(actual)
@@ -326,7 +339,7 @@ def main() -> int:
     failures.extend(parse_failures(run.stdout, args))
     if args.log:
         with open(args.log, "rb") as file:
-            expected_log = file.read()
+            expected_log = with_separator(file.read(), args.path_separator)
         if log != expected_log:
             failures.append(differences("log file", expected_log, log))
     if failures:

@@ -54,6 +54,12 @@ run(SUCCEEDS output "${CMAKE_COMMAND}" --build "${build}")
 run(SUCCEEDS listed "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --show-only)
 expect_listed("${listed}" "post_build/" "")
 expect_listed("${listed}" "pre_test/" " (one thread)")
+# CTest lists the executables it reads, the broken ones too, as it starts.
+if(BROKEN_LISTINGS)
+    # CMake wraps a warning's words and indents its lines.
+    expect_text("${listed}" "Listing the tests of listing_prints_a_banner printed lines that name no")
+    expect_text("${listed}" "\n  mylib 1.2 initialised\n")
+endif()
 
 run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --parallel 4
     --tests-regex "^(post_build|pre_test)/")
@@ -63,9 +69,11 @@ expect_text("${output}" "pre_test/never_runs (one thread) (Skipped)")
 
 if(BROKEN_LISTINGS)
     run(FAILS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --tests-regex "^broken/")
-    expect_text("${output}" "0% tests passed, 3 tests failed out of 3")
+    # The banner is left out with a warning, and the test after it is registered.
+    expect_text("${output}" "25% tests passed, 3 tests failed out of 4")
     expect_text("${output}" "Listing the tests of listing_fails failed (3)")
     expect_text("${output}" "cannot list")
     expect_text("${output}" "Listing the tests of listing_hangs failed (Process terminated due to timeout)")
-    expect_text("${output}" "printed a line that names no test:\nnot a listing line")
+    expect_text("${output}" "Listing the tests of listing_names_no_test printed no line that names a test:\nmylib 1.2 initialised")
+    expect_text("${output}" "broken/first ")
 endif()

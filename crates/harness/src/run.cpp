@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checks/backtrace.hpp"
+#include "checks/name_position.hpp"
 #include "cli/command_line.hpp"
 #include "cli/help_text.hpp"
 #include "cli/thread_count.hpp"
@@ -14,6 +15,7 @@
 #include "execution/descriptor_capture.hpp"
 #include "execution/runner.hpp"
 #include "execution/test_output.hpp"
+#include "harness/test.hpp"
 #include "platform/platform.hpp"
 #include "reports/json_report.hpp"
 #include "reports/junit_report.hpp"
@@ -114,7 +116,21 @@ void list_selected(const RunOptions& options, const Selection& selection) {
     Reports reports(options, stream, {});
     ReportWriter& writer = reports.writer();
     writer.listing_start();
-    for (const TestDescriptor* test : selection.kept) writer.test_listed(*test);
+    for (const TestDescriptor* test : selection.kept) {
+        // Where the name stands is found in the embedded source when the
+        // descriptor leaves it out, as registered tests and plain rows do.
+        const std::optional<NamePosition> position = test->start_col == 0 ? find_name_position(*test) : std::nullopt;
+        if (!position) {
+            writer.test_listed(*test);
+            continue;
+        }
+        TestDescriptor located = *test;
+        located.start_line = position->line;
+        located.end_line = position->line;
+        located.start_col = position->start_column;
+        located.end_col = position->end_column;
+        writer.test_listed(located);
+    }
     writer.listing_finish();
 }
 
@@ -159,6 +175,12 @@ bool run_selected(const RunOptions& options, Selection& selection) {
 }
 
 }  // namespace
+
+int run_registered_tests() {
+    // Kept to the end: tests that a run abandons still read their descriptors.
+    static const std::vector<TestDescriptor> tests = TestRegistration::all();
+    return run_registered_tests(tests);
+}
 
 int run_registered_tests(std::span<const TestDescriptor> table) {
     platform::prepare_process();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,27 +25,34 @@ TEST(RegisteredTests, AreInAscendingNameOrder) {
     EXPECT_EQ(registered_tests.size(), 3U);
 }
 
-TEST(RegisteredTests, PositionsAreWhereTheFunctionNamesStand) {
+// The rows leave the positions out: the harness finds each name where it
+// first stands as a whole word in the file, which must be its function's
+// definition.
+bool is_identifier_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+TEST(RegisteredTests, NamesFirstStandWhereTheirFunctionsAreDefined) {
     const std::vector<std::string> lines = source_lines();
     for (const harness::TestDescriptor& test : registered_tests) {
         SCOPED_TRACE(test.name);
-        ASSERT_GE(test.start_line, 1U);
-        ASSERT_LE(test.start_line, lines.size());
-        ASSERT_GE(test.start_col, 1U);
-        const std::string& line = lines[test.start_line - 1];
-        EXPECT_EQ(line.substr(test.start_col - 1, test.name.size()), test.name);
-        // The name is whole: no identifier character follows it.
-        EXPECT_EQ(line.at(test.start_col - 1 + test.name.size()), '(');
-        EXPECT_EQ(test.end_line, test.start_line);
-        EXPECT_EQ(test.end_col, test.start_col + test.name.size());
+        EXPECT_EQ(test.start_line, 0U);
+        const auto first = std::ranges::find_if(lines, [&test](const std::string& line) {
+            for (std::size_t at = line.find(test.name); at != std::string::npos; at = line.find(test.name, at + 1)) {
+                const std::size_t end = at + test.name.size();
+                if ((at == 0 || !is_identifier_character(line[at - 1])) &&
+                    (end == line.size() || !is_identifier_character(line[end]))) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        ASSERT_NE(first, lines.end());
+        EXPECT_TRUE(first->starts_with("fn " + test.name + "()")) << *first;
     }
 }
 
-TEST(RegisteredTests, NameTheirFileRelativeToTheWorkspaceWithBackslashes) {
-    std::string expected = WORKSPACE_PATH;
-    std::ranges::replace(expected, '/', '\\');
+TEST(RegisteredTests, NameTheirFileRelativeToTheWorkspaceWithTheSystemsSeparator) {
     for (const harness::TestDescriptor& test : registered_tests) {
-        EXPECT_EQ(test.source_file, expected) << test.name;
+        EXPECT_EQ(test.source_file, WORKSPACE_PATH) << test.name;
     }
 }
 

@@ -125,35 +125,24 @@ fn shopify_sync_tests_normalize_shipment_truth_from_fulfillment_and_tracking() {
     CHECK_EQ(truth.tracking_status, some("Delivered"));
 }
 
-// In ascending name order, which is the order the tests run in.
+// In ascending name order, which is the order the tests run in. Where each
+// name stands the harness finds in this file's embedded text.
 const std::array<harness::TestDescriptor, 3> registered_tests{
     harness::TestDescriptor{
         .name = "shopify_linker_matches_by_discord_username",
         .source_file = harness::source_path(),
-        .start_line = 12,
-        .start_col = 4,
-        .end_line = 12,
-        .end_col = 46,
         .test_type = harness::TestKind::integration,
         .function = harness::test_function<shopify_linker_matches_by_discord_username>,
     },
     harness::TestDescriptor{
         .name = "shopify_sync_tests_normalize_shipment_truth_from_fulfillment_and_tracking",
         .source_file = harness::source_path(),
-        .start_line = 87,
-        .start_col = 4,
-        .end_line = 87,
-        .end_col = 77,
         .test_type = harness::TestKind::integration,
         .function = harness::test_function<shopify_sync_tests_normalize_shipment_truth_from_fulfillment_and_tracking>,
     },
     harness::TestDescriptor{
         .name = "shopify_sync_tests_preserve_recipients_with_no_shopify_match",
         .source_file = harness::source_path(),
-        .start_line = 64,
-        .start_col = 4,
-        .end_line = 64,
-        .end_col = 64,
         .test_type = harness::TestKind::integration,
         .function = harness::test_function<shopify_sync_tests_preserve_recipients_with_no_shopify_match>,
     },

@@ -1,20 +1,20 @@
 #pragma once
 
 #include <cstddef>
-#include <source_location>
 #include <string>
 #include <utility>
 
 #include "harness/render.hpp"
+#include "harness/source_position.hpp"
 
 namespace harness {
 
 // Stops the running test: its report, naming the position, goes into the
 // test's captured output, and the runner records the failure.
-[[noreturn]] void fail_check(const std::string& message, const std::source_location& where);
+[[noreturn]] void fail_check(const std::string& message, const SourcePosition& where);
 
 [[nodiscard]] std::string equality_message(std::string_view left, std::string_view right);
-[[nodiscard]] std::string condition_message(const std::source_location& where);
+[[nodiscard]] std::string condition_message(const SourcePosition& where);
 [[nodiscard]] std::string index_message(std::size_t length, std::size_t index);
 
 template <class Left, class Right>
@@ -31,7 +31,7 @@ template <class Left, class Right>
 // positions: inside a function-like macro's arguments the compiler would
 // report every position as the macro's.
 struct EqualityCheck {
-    std::source_location where;
+    SourcePosition where;
 
     template <class Left, class Right>
     void operator()(const Left& left, const Right& right) const {
@@ -40,7 +40,7 @@ struct EqualityCheck {
 };
 
 struct ConditionCheck {
-    std::source_location where;
+    SourcePosition where;
 
     void operator()(bool holds) const {
         if (!holds) fail_check(condition_message(where), where);
@@ -50,10 +50,10 @@ struct ConditionCheck {
 // An entry number that remembers where it was written.
 struct Index {
     std::size_t value;
-    std::source_location where;
+    SourcePosition where;
 
     // Implicit, so that list[i] records the position of the subscript.
-    Index(std::size_t index, std::source_location at = std::source_location::current()) noexcept  // NOLINT
+    Index(std::size_t index, SourcePosition at = SourcePosition::current()) noexcept  // NOLINT
         : value(index), where(at) {}
 };
 
@@ -82,8 +82,8 @@ private:
 
 // CHECK_EQ(left, right): the two values are equal.
 #define CHECK_EQ \
-    ::harness::EqualityCheck { std::source_location::current() }
+    ::harness::EqualityCheck { ::harness::SourcePosition::current() }
 // CHECK(condition): the condition holds. Its failure message quotes the
 // condition as written, read from the embedded source of the test file.
 #define CHECK \
-    ::harness::ConditionCheck { std::source_location::current() }
+    ::harness::ConditionCheck { ::harness::SourcePosition::current() }

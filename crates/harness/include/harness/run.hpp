@@ -11,4 +11,7 @@ namespace harness {
 // otherwise ends the process itself with status 101.
 int run_registered_tests(std::span<const TestDescriptor> table);
 
+// The same for the tests that HARNESS_TEST registered (harness/test.hpp).
+int run_registered_tests();
+
 }  // namespace harness

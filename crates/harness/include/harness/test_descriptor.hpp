@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <utility>
+
+#include "harness/source_position.hpp"
 
 namespace harness {
 
@@ -17,7 +18,7 @@ enum class PanicExpectation { no, yes, yes_with_message };
 // which text in the failure message.
 struct ShouldPanic {
     PanicExpectation expectation = PanicExpectation::no;
-    std::string expected_message;
+    std::string expected_message{};
 };
 
 // What a test function returns. A failed check does not return: it stops the
@@ -41,19 +42,20 @@ private:
 // A plain function without arguments or captured state.
 using TestFunction = TestOutcome (*)();
 
-// One registered test.
+// One registered test. Every member has its default written out, so that
+// rows which name only some of them raise no -Wmissing-field-initializers.
 struct TestDescriptor {
-    std::string name;
+    std::string name{};
     bool ignore = false;
-    std::optional<std::string> ignore_message;
-    // Relative to the workspace root, with backslash separators.
-    std::string source_file;
+    std::optional<std::string> ignore_message{};
+    // As source_path gives it.
+    std::string source_file{};
     std::size_t start_line = 0;
     std::size_t start_col = 0;
     std::size_t end_line = 0;
     // Just past the last character of the name.
     std::size_t end_col = 0;
-    ShouldPanic should_panic;
+    ShouldPanic should_panic{};
     bool compile_fail = false;
     bool no_run = false;
     TestKind test_type = TestKind::unknown;
@@ -67,8 +69,10 @@ TestOutcome test_function() {
     return TestOutcome::success();
 }
 
-// The declaring file's path as the workspace-relative, backslash-separated
-// text that descriptors and failure reports show.
-[[nodiscard]] std::string source_path(std::source_location where = std::source_location::current());
+// The declaring file's path as the text that descriptors and failure reports
+// show: relative to the workspace root where the build maps the root away
+// (harness_embed_sources does), with the system's separator between folders
+// ("/", or "\\" on Windows).
+[[nodiscard]] std::string source_path(SourcePosition where = SourcePosition::current());
 
 }  // namespace harness

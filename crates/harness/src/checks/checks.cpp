@@ -11,7 +11,7 @@
 
 namespace harness {
 
-void fail_check(const std::string& message, const std::source_location& where) {
+void fail_check(const std::string& message, const SourcePosition& where) {
     std::string how = "panicked at " + source_path(where);
     how += ':';
     how += std::to_string(where.line());
@@ -33,7 +33,7 @@ std::string equality_message(std::string_view left, std::string_view right) {
     return message;
 }
 
-std::string condition_message(const std::source_location& where) {
+std::string condition_message(const SourcePosition& where) {
     const EmbeddedSource* source = EmbeddedSource::find(where.file_name());
     const std::optional<std::string> condition =
         source != nullptr ? call_arguments_at(source->text(), where.line(), where.column()) : std::nullopt;

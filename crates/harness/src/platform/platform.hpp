@@ -93,6 +93,9 @@ struct FileHandle {
 [[nodiscard]] std::optional<std::string> write_file(FileHandle file, std::string_view bytes);
 void close_file(FileHandle file) noexcept;
 
+// What stands between folders in a path: "/", or "\\" on Windows.
+[[nodiscard]] char path_separator() noexcept;
+
 // The process's arguments, program name first, as given (on Windows, converted
 // from UTF-16, an unpaired surrogate becoming U+FFFD).
 [[nodiscard]] std::vector<std::string> process_arguments();

@@ -311,6 +311,8 @@ std::optional<std::string> write_file(FileHandle file, std::string_view bytes) {
 
 void close_file(FileHandle file) noexcept { ::close(static_cast<int>(file.value)); }
 
+char path_separator() noexcept { return '/'; }
+
 std::vector<std::string> process_arguments() {
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(saved_argc));

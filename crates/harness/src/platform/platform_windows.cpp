@@ -328,6 +328,8 @@ void close_file(FileHandle file) noexcept {
     ::CloseHandle(reinterpret_cast<HANDLE>(file.value));
 }
 
+char path_separator() noexcept { return '\\'; }
+
 std::vector<std::string> process_arguments() {
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);

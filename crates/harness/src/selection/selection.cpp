@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace harness {
 
@@ -23,8 +25,14 @@ bool kept_by(const TestDescriptor& test, const RunOptions& options) {
 
 std::optional<std::string> table_fault(std::span<const TestDescriptor> table) {
     const auto without_function = std::ranges::find(table, nullptr, &TestDescriptor::function);
-    if (without_function == table.end()) return std::nullopt;
-    return "the test `" + without_function->name + "` has no function to run";
+    if (without_function != table.end()) return "the test `" + without_function->name + "` has no function to run";
+    std::vector<std::string_view> names;
+    names.reserve(table.size());
+    for (const TestDescriptor& test : table) names.emplace_back(test.name);
+    std::ranges::sort(names);
+    const auto twice = std::ranges::adjacent_find(names);
+    if (twice != names.end()) return "the test `" + std::string(*twice) + "` is registered twice";
+    return std::nullopt;
 }
 
 Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options) {

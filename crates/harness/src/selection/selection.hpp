@@ -34,7 +34,8 @@ struct Selection {
     std::size_t filtered_out = 0;
 };
 
-// Why the table cannot be run or listed: a test without a function.
+// Why the table cannot be run or listed: a test without a function, or two
+// tests of one name.
 [[nodiscard]] std::optional<std::string> table_fault(std::span<const TestDescriptor> table);
 
 // The tests that the options select from the table, for a run or a listing.

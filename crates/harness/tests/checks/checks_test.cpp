@@ -8,18 +8,18 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "execution/check_failure.hpp"
 #include "execution/current_thread.hpp"
-#include "harness/embedded_source.hpp"
+#include "support/embedded_line.hpp"
+#include "support/test_platform.hpp"
 
 namespace {
 
-constexpr std::string_view reported_file = "crates\\harness\\tests\\checks\\checks_test.cpp";
+const std::string reported_file = native_path("crates/harness/tests/checks/checks_test.cpp");
 constexpr std::string_view hint =
     "note: set the environment variable HARNESS_BACKTRACE=1 to see a stack backtrace of a failed check\n";
 
@@ -49,15 +49,7 @@ Ending run_as_test(Body body) {
 
 // The text of one line of this file, as the build embedded it.
 std::string_view line_of_this_file(int line) {
-    const harness::EmbeddedSource* source = harness::EmbeddedSource::find(std::source_location::current().file_name());
-    if (source == nullptr) return {};
-    std::string_view text = source->text();
-    for (int current = 1; current < line; ++current) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) return {};
-        text.remove_prefix(end + 1);
-    }
-    return text.substr(0, text.find('\n'));
+    return embedded_line(harness::SourcePosition::current().file_name(), static_cast<std::size_t>(line));
 }
 
 // The 1-based column of the first byte of `part` within the line; 0 when it
@@ -67,10 +59,15 @@ std::size_t column_of(int line, std::string_view part) {
     return found == std::string_view::npos ? 0 : found + 1;
 }
 
-// The compiler places a subscript at its closing bracket.
+// Where the compiler places a subscript: at its closing bracket; clang before
+// 16 places it at the index, just past the opening bracket.
 std::size_t closing_bracket_of(int line, std::string_view subscript) {
     const std::size_t column = column_of(line, subscript);
+#if defined(__clang__) && __clang_major__ < 16
+    return column == 0 ? 0 : column + subscript.find('[') + 1;
+#else
     return column == 0 ? 0 : column + subscript.size() - 1;
+#endif
 }
 
 std::string report_at(int line, std::size_t column, std::string_view message) {

@@ -223,7 +223,7 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
 
     EXPECT_EQ(results[5].kind, ResultKind::failed);
     const std::string report_start =
-        "\nthread 'check_fails' (6) panicked at crates\\harness\\tests\\execution\\runner_test.cpp:";
+        "\nthread 'check_fails' (6) panicked at " + native_path("crates/harness/tests/execution/runner_test.cpp") + ":";
     EXPECT_TRUE(results[5].captured_output.view().starts_with(report_start)) << results[5].captured_output;
     EXPECT_NE(results[5].captured_output.view().find(":\n" + std::string(equality_message) + "\n"), std::string::npos)
         << results[5].captured_output;

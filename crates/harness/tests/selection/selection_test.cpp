@@ -22,4 +22,16 @@ TEST(TableFault, NamesTheFirstTestWithoutAFunction) {
     EXPECT_EQ(harness::table_fault(broken), "the test `no body` has no function to run");
 }
 
+TEST(TableFault, NamesATestRegisteredTwice) {
+    // Apart in the table: a check of neighbours only would miss them.
+    const std::vector<TestDescriptor> twice{{.name = "b", .function = passes},
+                                            {.name = "a", .function = passes},
+                                            {.name = "c", .function = passes},
+                                            {.name = "b", .function = passes}};
+    EXPECT_EQ(harness::table_fault(twice), "the test `b` is registered twice");
+
+    const std::vector<TestDescriptor> alike{{.name = "a", .function = passes}, {.name = "a::a", .function = passes}};
+    EXPECT_EQ(harness::table_fault(alike), std::nullopt);
+}
+
 }  // namespace

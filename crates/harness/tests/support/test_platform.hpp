@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -43,3 +44,12 @@ void write_to_standard_output_descriptor(std::string_view bytes);
 // Raises an interrupt in the process, where the system can do that to itself.
 extern const bool can_interrupt_this_process;
 void interrupt_this_process();
+
+// What stands between folders in the paths that reports show.
+extern const char path_separator;
+
+// A path written with "/", as this system's reports show it.
+inline std::string native_path(std::string path) {
+    std::ranges::replace(path, '/', path_separator);
+    return path;
+}

@@ -7,6 +7,8 @@
 
 #include "support/test_platform.hpp"
 
+const char path_separator = '/';
+
 const char* const null_device = "/dev/null";
 
 // Tests set variables while no other thread runs.

@@ -16,6 +16,8 @@ std::wstring wide(const std::string& utf8) {
 
 }  // namespace
 
+const char path_separator = '\\';
+
 const char* const null_device = "NUL";
 
 void set_variable(const std::string& name, const std::string& utf8_value) {
