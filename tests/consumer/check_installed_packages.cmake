@@ -61,9 +61,13 @@ if(BROKEN_LISTINGS)
     expect_text("${listed}" "\n  mylib 1.2 initialised\n")
 endif()
 
+expect_text("${listed}" ": registered/carrier_api\n")
+expect_text("${listed}" ": registered/totals_stop_at_their_end\n")
+
 run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --parallel 4
-    --tests-regex "^(post_build|pre_test)/")
-expect_text("${output}" "100% tests passed, 0 tests failed out of 14")
+    --tests-regex "^(post_build/|pre_test/|registered)")
+expect_text("${output}" "100% tests passed, 0 tests failed out of 19")
+expect_text("${output}" "registered/carrier_api (Skipped)")
 expect_text("${output}" "post_build/never_runs (Skipped)")
 expect_text("${output}" "pre_test/never_runs (one thread) (Skipped)")
 
