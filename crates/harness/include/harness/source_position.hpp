@@ -16,13 +16,13 @@ public:
 #if defined(__cpp_lib_source_location)
     [[nodiscard]] static constexpr SourcePosition current(
         std::source_location where = std::source_location::current()) noexcept {
-        return SourcePosition(where.file_name(), where.line(), where.column());
+        return {where.file_name(), where.line(), where.column()};
     }
 #else
     [[nodiscard]] static constexpr SourcePosition current(const char* file = __builtin_FILE(),
                                                           unsigned line = __builtin_LINE(),
                                                           unsigned column = __builtin_COLUMN()) noexcept {
-        return SourcePosition(file, line, column);
+        return {file, line, column};
     }
 #endif
 

@@ -110,7 +110,7 @@ TEST(TrimWhiteSpaceAll, RemovesRunsMixingEveryWhiteSpaceCharacter) {
     std::string run;
     for (const WhiteSpace& ws : white_spaces) run += ws.bytes;
     std::string reversed_run;
-    for (auto ws = white_spaces.rbegin(); ws != white_spaces.rend(); ++ws) reversed_run += ws->bytes;
+    for (const WhiteSpace& ws : std::views::reverse(white_spaces)) reversed_run += ws.bytes;
     EXPECT_EQ(trim_white_space(run + "x" + reversed_run), "x");
     EXPECT_EQ(trim_white_space(reversed_run + "x" + run), "x");
     EXPECT_EQ(trim_white_space(run + reversed_run), "");
