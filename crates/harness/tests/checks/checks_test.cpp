@@ -59,11 +59,11 @@ std::size_t column_of(int line, std::string_view part) {
     return found == std::string_view::npos ? 0 : found + 1;
 }
 
-// Where the compiler places a subscript: at its closing bracket; clang before
-// 16 places it at the index, just past the opening bracket.
+// Where the compiler places a subscript: GCC at its closing bracket, clang at
+// the index, just past the opening bracket.
 std::size_t closing_bracket_of(int line, std::string_view subscript) {
     const std::size_t column = column_of(line, subscript);
-#if defined(__clang__) && __clang_major__ < 16
+#if defined(__clang__)
     return column == 0 ? 0 : column + subscript.find('[') + 1;
 #else
     return column == 0 ? 0 : column + subscript.size() - 1;

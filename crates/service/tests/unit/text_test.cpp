@@ -4,7 +4,6 @@
 
 #include <array>
 #include <ostream>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,7 +109,7 @@ TEST(TrimWhiteSpaceAll, RemovesRunsMixingEveryWhiteSpaceCharacter) {
     std::string run;
     for (const WhiteSpace& ws : white_spaces) run += ws.bytes;
     std::string reversed_run;
-    for (const WhiteSpace& ws : std::views::reverse(white_spaces)) reversed_run += ws.bytes;
+    for (std::size_t i = white_spaces.size(); i-- > 0;) reversed_run += white_spaces[i].bytes;
     EXPECT_EQ(trim_white_space(run + "x" + reversed_run), "x");
     EXPECT_EQ(trim_white_space(reversed_run + "x" + run), "x");
     EXPECT_EQ(trim_white_space(run + reversed_run), "");
