@@ -11,6 +11,7 @@
 //   harness::ignored() or harness::ignored("reason")
 //   harness::should_fail() or harness::should_fail("text the failure message holds")
 //   harness::kind(harness::TestKind::unit), or integration, doc, unknown (the default)
+//   harness::runs_alone()
 // Registered tests run, and are listed, in ascending name order; main may be
 // the one of harness::main, which runs them all.
 #define HARNESS_TEST(name, ...)                                                                                  \
@@ -49,6 +50,10 @@ struct Kind {
     void apply(TestDescriptor& test) const { test.test_type = kind; }
 };
 
+struct RunsAlone {
+    void apply(TestDescriptor& test) const { test.runs_alone = true; }
+};
+
 }  // namespace attributes
 
 // Not run unless --ignored or --include-ignored asks; the reason is shown beside it.
@@ -59,6 +64,8 @@ struct Kind {
 }
 // The time limits and the JUnit class of the test's kind.
 [[nodiscard]] constexpr attributes::Kind kind(TestKind kind) noexcept { return {kind}; }
+// Runs while no other test does: it waits for those running, and the next wait for it.
+[[nodiscard]] constexpr attributes::RunsAlone runs_alone() noexcept { return {}; }
 
 // A test that HARNESS_TEST registered, at static initialization.
 class TestRegistration {

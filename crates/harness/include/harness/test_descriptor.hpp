@@ -59,6 +59,8 @@ struct TestDescriptor {
     bool compile_fail = false;
     bool no_run = false;
     TestKind test_type = TestKind::unknown;
+    // Started only when no other test runs, and no other starts while it runs.
+    bool runs_alone = false;
     TestFunction function = nullptr;
 };
 

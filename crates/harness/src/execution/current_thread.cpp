@@ -43,6 +43,12 @@ void record_failure(std::string_view message) {
     failure_outside_tests.store(true, std::memory_order_relaxed);
 }
 
+bool record_skip(std::string_view reason) {
+    if (TestContext* test = current_test(); test != nullptr && test->record_skip(reason)) return true;
+    failure_outside_tests.store(true, std::memory_order_relaxed);
+    return false;
+}
+
 bool failed_outside_tests() noexcept { return failure_outside_tests.load(std::memory_order_relaxed); }
 
 const ThreadRecord* raising_thread(const platform::Alarm& alarm) noexcept {

@@ -36,6 +36,9 @@ void begin_run() noexcept;
 // Records a failure against the calling thread's test; on a thread of no test,
 // or after its test ended, the run fails instead.
 void record_failure(std::string_view message);
+// Records a skip against the calling thread's test; on a thread of no test, or
+// after its test ended, the run fails instead, and the result is false.
+[[nodiscard]] bool record_skip(std::string_view reason);
 [[nodiscard]] bool failed_outside_tests() noexcept;
 
 // Who a thread is and which test it is part of, as the alarms raised on it

@@ -48,9 +48,7 @@ public:
     void execute(RunTally& tally) {
         std::size_t next = 0;
         while (!stopped_ && (next < tests_.size() || !running_.empty())) {
-            while (!stopped_ && next < tests_.size() && running_.size() < settings_.threads) {
-                start(next++, tally);
-            }
+            while (!stopped_ && next < tests_.size() && may_start(*tests_[next])) start(next++, tally);
             if (running_.empty()) continue;
             std::optional<RunNews> news = completions_->pop(next_deadline());
             if (!news) {
@@ -80,10 +78,24 @@ public:
     [[nodiscard]] bool tests_abandoned() const noexcept { return !running_.empty(); }
 
 private:
+    [[nodiscard]] bool runs(const TestDescriptor& test) const noexcept { return !test.ignore && settings_.run_tests; }
+
+    // Whether the test may start beside those running: a test that runs alone
+    // waits for them all to end, and the tests after it wait for it, so that
+    // every test still starts in its order.
+    [[nodiscard]] bool may_start(const TestDescriptor& test) const {
+        if (running_.size() >= settings_.threads) return false;
+        if (std::ranges::any_of(running_,
+                                [this](const RunningThread& running) { return tests_[running.index]->runs_alone; })) {
+            return false;
+        }
+        return !(runs(test) && test.runs_alone && !running_.empty());
+    }
+
     void start(std::size_t index, RunTally& tally) {
         const TestDescriptor& test = *tests_[index];
         events_.test_start(test);
-        if (test.ignore || !settings_.run_tests) {
+        if (!runs(test)) {
             report(index, TestResult{.kind = ResultKind::ignored}, tally);
             return;
         }

@@ -12,17 +12,26 @@ bool TestContext::capture(std::string_view bytes) {
     return true;
 }
 
-bool TestContext::record_failure(std::string_view message) {
+bool TestContext::record_ending(std::optional<std::string>& ending, std::string_view text) {
     const std::lock_guard lock(mutex_);
     if (abandoned_) return true;
     if (finished_) return false;
-    if (!first_failure_) first_failure_.emplace(message);
+    if (!first_failure_ && !skip_reason_) ending.emplace(text);
     return true;
 }
+
+bool TestContext::record_failure(std::string_view message) { return record_ending(first_failure_, message); }
 
 std::optional<std::string> TestContext::first_failure() const {
     const std::lock_guard lock(mutex_);
     return first_failure_;
+}
+
+bool TestContext::record_skip(std::string_view reason) { return record_ending(skip_reason_, reason); }
+
+std::optional<std::string> TestContext::skip_reason() const {
+    const std::lock_guard lock(mutex_);
+    return skip_reason_;
 }
 
 CapturedText TestContext::finish() {

@@ -10,6 +10,7 @@
 #include "execution/descriptor_capture.hpp"
 #include "execution/failure_report.hpp"
 #include "execution/test_output.hpp"
+#include "execution/test_skip.hpp"
 
 namespace harness {
 
@@ -25,6 +26,8 @@ void run_body(const TestDescriptor& test) {
         record_failure(outcome.failure_message());
     } catch (const CheckFailure&) {
         // The check recorded its failure before it threw.
+    } catch (const TestSkip&) {
+        // So did the skip.
     } catch (...) {
         const std::string message = exception_message(std::current_exception());
         write_stopped_test_report("ended by an exception", message);
@@ -41,6 +44,25 @@ bool meets_expectation(const ShouldPanic& should_panic, const std::optional<std:
             return failure.has_value() && failure->find(should_panic.expected_message) != std::string::npos;
     }
     return false;
+}
+
+// How a test that did not skip ended, by its first failure, wherever that
+// happened: also a check that the body swallowed, or one on a thread that the
+// test started.
+ResultKind judged(const TestDescriptor& test, const std::optional<std::string>& failure,
+                  const std::optional<std::chrono::nanoseconds>& exec_time, const ExecutionSettings& settings) {
+    const bool expected = meets_expectation(test.should_panic, failure);
+    if (!expected && test.should_panic.expectation != PanicExpectation::no) {
+        write_stopped_test_report("failed", failure ? "note: the failure message did not contain the expected text \"" +
+                                                          test.should_panic.expected_message + "\""
+                                                    : std::string("note: the test did not fail as expected"));
+    }
+    if (!expected) return ResultKind::failed;
+    if (settings.time && settings.time->error_on_excess &&
+        reached(*exec_time, threshold_for(*settings.time, test.test_type).critical_ms)) {
+        return ResultKind::failed_time_limit;
+    }
+    return ResultKind::ok;
 }
 
 }  // namespace
@@ -69,23 +91,21 @@ TestResult execute_test(const TestDescriptor& test, const std::shared_ptr<TestCo
     const auto start = std::chrono::steady_clock::now();
     run_body(test);
     if (settings.time) result.exec_time = std::chrono::steady_clock::now() - start;
-    // The first failure, wherever it happened: also a check that the body
-    // swallowed, or one on a thread that the test started.
-    const std::optional<std::string> failure = context->first_failure();
-    const bool expected = meets_expectation(test.should_panic, failure);
-    if (!expected && test.should_panic.expectation != PanicExpectation::no) {
-        write_stopped_test_report("failed", failure ? "note: the failure message did not contain the expected text \"" +
-                                                          test.should_panic.expected_message + "\""
-                                                    : std::string("note: the test did not fail as expected"));
-    }
-    result.kind = expected ? ResultKind::ok : ResultKind::failed;
-    if (result.kind == ResultKind::ok && settings.time && settings.time->error_on_excess &&
-        reached(*result.exec_time, threshold_for(*settings.time, test.test_type).critical_ms)) {
-        result.kind = ResultKind::failed_time_limit;
+    result.skip_reason = context->skip_reason();
+    if (result.skip_reason) {
+        result.kind = ResultKind::ignored;
+    } else {
+        result.kind = judged(test, context->first_failure(), result.exec_time, settings);
     }
     write_kept_test_output();
     take_descriptor_output();
-    result.captured_output = context->finish();
+    CapturedText output = context->finish();
+    // A skipped test shows as one that its descriptor ignores: without output or time.
+    if (result.skip_reason) {
+        result.exec_time.reset();
+    } else {
+        result.captured_output = std::move(output);
+    }
     return result;
 }
 

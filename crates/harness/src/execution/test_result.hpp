@@ -5,6 +5,7 @@
 #include <string>
 
 #include "execution/captured_text.hpp"
+#include "harness/test_descriptor.hpp"
 
 namespace harness {
 
@@ -15,6 +16,15 @@ struct TestResult {
     CapturedText captured_output;
     // Present when run times are reported.
     std::optional<std::chrono::nanoseconds> exec_time;
+    // The reason of a test that skipped itself.
+    std::optional<std::string> skip_reason;
 };
+
+// What the reports show beside an ignored result: the reason of its skip, else
+// the test's own ignore message.
+[[nodiscard]] inline const std::optional<std::string>& ignore_message_of(const TestDescriptor& test,
+                                                                         const TestResult& result) noexcept {
+    return result.skip_reason ? result.skip_reason : test.ignore_message;
+}
 
 }  // namespace harness

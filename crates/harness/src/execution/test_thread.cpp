@@ -5,6 +5,7 @@
 #include "execution/current_thread.hpp"
 #include "execution/failure_report.hpp"
 #include "execution/test_output.hpp"
+#include "execution/test_skip.hpp"
 #include "harness/thread.hpp"
 
 namespace harness::thread_detail {
@@ -17,6 +18,8 @@ void run_as_part_of(const std::shared_ptr<TestContext>& test, void (*body)(void*
         body(state);
     } catch (const CheckFailure&) {
         // The check recorded its failure before it threw.
+    } catch (const TestSkip&) {
+        // So did the skip.
     } catch (...) {
         // A failure to report it ends in std::terminate, as this cannot throw.
         const std::string message = exception_message(std::current_exception());

@@ -26,10 +26,11 @@ void append_result(ReportText& out, const TestDescriptor& test, const TestResult
         case ResultKind::ok: out.colored("ok", Color::green); break;
         case ResultKind::failed: out.colored("FAILED", Color::red); break;
         case ResultKind::failed_time_limit: out.colored("FAILED (time limit exceeded)", Color::red); break;
-        case ResultKind::ignored:
-            out.colored(test.ignore_message ? "ignored, " + *test.ignore_message : std::string("ignored"),
-                        Color::yellow);
+        case ResultKind::ignored: {
+            const std::optional<std::string>& message = ignore_message_of(test, result);
+            out.colored(message ? "ignored, " + *message : std::string("ignored"), Color::yellow);
             break;
+        }
     }
     if (result.exec_time) {
         out += " <";

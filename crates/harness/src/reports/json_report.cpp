@@ -65,9 +65,10 @@ void JsonReport::test_result(const TestDescriptor& test, const TestResult& resul
     }
     if (result.kind == ResultKind::failed_time_limit) {
         line += ", \"reason\": \"time limit exceeded\"";
-    } else if (result.kind == ResultKind::ignored && test.ignore_message) {
+    } else if (const std::optional<std::string>& message = ignore_message_of(test, result);
+               result.kind == ResultKind::ignored && message) {
         line += ", \"message\": ";
-        append_text(line, *test.ignore_message);
+        append_text(line, *message);
     }
     line += " }\n";
     stream_.write(line);

@@ -7,12 +7,15 @@ namespace harness {
 
 namespace {
 
-std::string result_word(const TestDescriptor& test, ResultKind kind) {
-    switch (kind) {
+std::string result_word(const TestDescriptor& test, const TestResult& result) {
+    switch (result.kind) {
         case ResultKind::ok: return "ok";
         case ResultKind::failed: return "failed";
         case ResultKind::failed_time_limit: return "failed (time limit exceeded)";
-        case ResultKind::ignored: return test.ignore_message ? "ignored: " + *test.ignore_message : "ignored";
+        case ResultKind::ignored: {
+            const std::optional<std::string>& message = ignore_message_of(test, result);
+            return message ? "ignored: " + *message : "ignored";
+        }
     }
     return {};
 }
@@ -34,7 +37,7 @@ void LogFile::write(const std::string& line) {
 }
 
 void LogFile::test_result(const TestDescriptor& test, const TestResult& result) {
-    std::string line = result_word(test, result.kind) + " " + test.name;
+    std::string line = result_word(test, result) + " " + test.name;
     if (result.exec_time) line += " <" + seconds_text(*result.exec_time, 3) + ">";
     write(line + "\n");
 }

@@ -33,8 +33,9 @@ void TerseReport::test_result(const TestDescriptor& test, const TestResult& resu
         ++written_;
         ++column_;
         if (column_ % line_length == line_length - 1) append_progress(out);
-        if (result.kind == ResultKind::ignored && test.ignore_message) {
-            ignored_with_message_.emplace(test.name, *test.ignore_message);
+        if (const std::optional<std::string>& message = ignore_message_of(test, result);
+            result.kind == ResultKind::ignored && message) {
+            ignored_with_message_.emplace(test.name, *message);
         }
     } else {
         if (column_ != 0) append_progress(out);
