@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -519,6 +520,62 @@ TEST(RunTests, MeasuresRunTimesWhenAsked) {
     EXPECT_FALSE(untimed.recorded.results[0].exec_time.has_value());
     ASSERT_TRUE(untimed.recorded.tally.has_value());
     EXPECT_GE(untimed.recorded.tally->run_time, std::chrono::milliseconds(2));
+}
+
+// How many test bodies run at this moment, and whether one that runs alone is among them.
+std::atomic<int> bodies_running{0};
+std::atomic<int> most_bodies_at_once{0};
+std::atomic<bool> alone_running{false};
+
+TestOutcome shares_the_run() {
+    const int now = ++bodies_running;
+    for (int seen = most_bodies_at_once; now > seen && !most_bodies_at_once.compare_exchange_weak(seen, now);) {
+    }
+    const bool beside_alone_at_start = alone_running;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool beside_alone_at_end = alone_running;
+    --bodies_running;
+    if (beside_alone_at_start || beside_alone_at_end) return TestOutcome::failure("ran beside a test that runs alone");
+    return TestOutcome::success();
+}
+
+TestOutcome wants_the_run_alone() {
+    alone_running = true;
+    const int at_start = ++bodies_running;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const int at_end = bodies_running;
+    --bodies_running;
+    alone_running = false;
+    if (at_start != 1 || at_end != 1) {
+        return TestOutcome::failure("ran beside " + std::to_string(std::max(at_start, at_end) - 1) + " others");
+    }
+    return TestOutcome::success();
+}
+
+TEST(RunTests, ATestThatRunsAloneRunsWhileNoOtherDoes) {
+    std::vector<TestDescriptor> tests;
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) {
+        const bool alone = i % 6 == 3;
+        TestDescriptor descriptor =
+            test((alone ? "alone_" : "shares_") + std::to_string(i), alone ? wants_the_run_alone : shares_the_run);
+        descriptor.runs_alone = alone;
+        names.push_back("test_start " + descriptor.name);
+        tests.push_back(std::move(descriptor));
+    }
+    most_bodies_at_once = 0;
+    const RecordedRun result = run(tests, 0, {.threads = 6});
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->passed, 60U);
+    for (const harness::TestOutput& failure : result.recorded.tally->failures) {
+        ADD_FAILURE() << failure.name << ": " << failure.output;
+    }
+    // The others still run side by side, and every test starts in its order.
+    EXPECT_GT(most_bodies_at_once.load(), 1);
+    std::vector<std::string> starts;
+    std::ranges::copy_if(result.recorded.events, std::back_inserter(starts),
+                         [](const std::string& event) { return event.starts_with("test_start "); });
+    EXPECT_EQ(starts, names);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 // Registered out of name order, as tests spread over files are.
 const std::size_t zeta_line = harness::SourcePosition::current().line() + 1;
-HARNESS_TEST(registration_zeta, harness::kind(harness::TestKind::unit)) {}
+HARNESS_TEST(registration_zeta, harness::kind(harness::TestKind::unit), harness::runs_alone()) {}
 const std::size_t alpha_line = harness::SourcePosition::current().line() + 1;
 HARNESS_TEST(registration_alpha, harness::should_fail("boom"), harness::ignored("not yet")) {}
 const std::size_t middle_line = harness::SourcePosition::current().line() + 1;
@@ -65,6 +65,7 @@ TEST(TestRegistration, AppliesTheAttributes) {
     EXPECT_FALSE(middle.ignore);
     EXPECT_EQ(middle.ignore_message, std::nullopt);
     EXPECT_EQ(middle.should_panic.expectation, PanicExpectation::no);
+    EXPECT_FALSE(middle.runs_alone);
 
     const TestDescriptor& plainly_marked = tests[2];
     EXPECT_TRUE(plainly_marked.ignore);
@@ -72,6 +73,7 @@ TEST(TestRegistration, AppliesTheAttributes) {
     EXPECT_EQ(plainly_marked.should_panic.expectation, PanicExpectation::yes);
 
     EXPECT_EQ(tests[3].test_type, harness::TestKind::unit);
+    EXPECT_TRUE(tests[3].runs_alone);
 }
 
 }  // namespace
