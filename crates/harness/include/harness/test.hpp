@@ -51,7 +51,7 @@ struct Kind {
 };
 
 struct RunsAlone {
-    void apply(TestDescriptor& test) const { test.runs_alone = true; }
+    static void apply(TestDescriptor& test) { test.runs_alone = true; }
 };
 
 }  // namespace attributes

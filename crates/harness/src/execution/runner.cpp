@@ -78,6 +78,7 @@ public:
     [[nodiscard]] bool tests_abandoned() const noexcept { return !running_.empty(); }
 
 private:
+    // Whether the test's body runs: an ignored test only reports its result.
     [[nodiscard]] bool runs(const TestDescriptor& test) const noexcept { return !test.ignore && settings_.run_tests; }
 
     // Whether the test may start beside those running: a test that runs alone
@@ -89,7 +90,7 @@ private:
                                 [this](const RunningThread& running) { return tests_[running.index]->runs_alone; })) {
             return false;
         }
-        return !(runs(test) && test.runs_alone && !running_.empty());
+        return !runs(test) || !test.runs_alone || running_.empty();
     }
 
     void start(std::size_t index, RunTally& tally) {

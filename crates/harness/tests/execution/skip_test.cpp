@@ -57,10 +57,10 @@ void worker_skips_body() {
 }
 
 struct Case {
-    const char* what;
-    harness::TestFunction function;
-    PanicExpectation should_panic;
-    ResultKind kind;
+    const char* what = nullptr;
+    harness::TestFunction function = nullptr;
+    PanicExpectation should_panic = PanicExpectation::no;
+    ResultKind kind = ResultKind::ok;
     std::optional<std::string> skip_reason;
 };
 
