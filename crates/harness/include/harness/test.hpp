@@ -119,9 +119,10 @@ private:
 // `name`, whose body runs as a member of a type derived from Fixture, on a
 // Fixture made for this run alone. Fixture's constructor is the setup: a
 // failed check there fails the test before the body. Its destructor is the
-// teardown and runs also after a failed check in the body; since destructors
-// cannot throw, it should use the non-fatal checks, as a fatal one that fails
-// there ends the whole run as a crash would.
+// teardown and runs also after a failed check in the body. Destructors cannot
+// throw, so it should use the non-fatal checks: a fatal one that fails there
+// calls std::terminate, and the test is reported as crashed and the run stops,
+// as at a crash.
 #define HARNESS_TEST_FIXTURE(fixture, name, ...)    \
     struct harness_fixture_of_##name : fixture {    \
         void body();                                \
@@ -140,13 +141,11 @@ concept RowTable = std::is_bounded_array_v<std::remove_cvref_t<Rows>> ||
                    requires { std::tuple_size<std::remove_cvref_t<Rows>>::value; };
 
 template <class Rows>
-inline constexpr std::size_t row_count = [] {
-    if constexpr (std::is_bounded_array_v<std::remove_cvref_t<Rows>>) {
-        return std::extent_v<std::remove_cvref_t<Rows>>;
-    } else {
-        return std::tuple_size_v<std::remove_cvref_t<Rows>>;
-    }
-}();
+struct RowCount : std::tuple_size<Rows> {};
+template <class Row, std::size_t count>
+struct RowCount<Row[count]> : std::integral_constant<std::size_t, count> {};
+template <class Rows>
+inline constexpr std::size_t row_count = RowCount<std::remove_cvref_t<Rows>>::value;
 
 template <class Rows>
 using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<Rows&>()))>;

@@ -29,16 +29,18 @@ int parsed(const char* text) {
 void say(const char* step) { std::cout << step << '\n'; }
 
 class Account {
+public:
+    Account(const Account&) = delete;
+    Account& operator=(const Account&) = delete;
+    Account(Account&&) = delete;
+    Account& operator=(Account&&) = delete;
+
 protected:
     Account() {
         say("setup");
         CHECK(balance == 0);
     }
     ~Account() { say("teardown"); }
-    Account(const Account&) = delete;
-    Account& operator=(const Account&) = delete;
-    Account(Account&&) = delete;
-    Account& operator=(Account&&) = delete;
 
     int balance = 0;
 };

@@ -37,7 +37,7 @@ const int repeated[] = {4, 4};
 
 const std::size_t conversions_line = harness::SourcePosition::current().line() + 1;
 HARNESS_TEST_ROWS(converts, conversions, harness::kind(harness::TestKind::unit), harness::ignored("later"))
-(const Conversion& row) { rows_seen.push_back(row.to); }
+(const Conversion& row) { rows_seen.emplace_back(row.to); }
 const std::size_t words_line = harness::SourcePosition::current().line() + 1;
 HARNESS_TEST_ROWS(spells, words)(const std::string_view& word) { rows_seen.emplace_back(word); }
 HARNESS_TEST_ROWS(adds, amounts)(const long& amount) { rows_seen.push_back(std::to_string(amount)); }
