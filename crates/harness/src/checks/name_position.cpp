@@ -54,7 +54,13 @@ std::optional<NamePosition> find_name_position(const TestDescriptor& test) {
     if (std::optional<NamePosition> whole = find_word(source->text(), test.name, test.start_line)) return whole;
     const std::size_t last_part = test.name.rfind("::");
     if (last_part == std::string::npos) return std::nullopt;
-    return find_word(source->text(), std::string_view(test.name).substr(last_part + 2), test.start_line);
+    const std::string_view name = test.name;
+    if (std::optional<NamePosition> last = find_word(source->text(), name.substr(last_part + 2), test.start_line)) {
+        return last;
+    }
+    // A row test is named after its rows' test and a label that its line
+    // need not hold.
+    return find_word(source->text(), name.substr(0, name.find("::")), test.start_line);
 }
 
 }  // namespace harness

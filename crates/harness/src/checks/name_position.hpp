@@ -18,8 +18,8 @@ struct NamePosition {
 // Found in the text of the test's file that the build embedded: on the
 // test's line when it has one, else on the first line where the name stands
 // as a whole word; for a name of several parts joined by "::", its last part
-// where the whole does not stand. None where the file is not embedded or the
-// name is not in it.
+// where the whole does not stand, else its first part. None where the file is
+// not embedded or the name is not in it.
 [[nodiscard]] std::optional<NamePosition> find_name_position(const TestDescriptor& test);
 
 }  // namespace harness

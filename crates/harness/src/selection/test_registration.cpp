@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "harness/test.hpp"
 
@@ -10,7 +12,35 @@ namespace {
 // only read afterwards, so a plain list needs no lock.
 constinit const TestRegistration* registered_tests = nullptr;
 
+// A listing has one test a line, so a label must not end one, nor hide
+// characters that a terminal acts on.
+void append_escaped(std::string& text, char character) {
+    switch (character) {
+        case '\n': text += "\\n"; return;
+        case '\r': text += "\\r"; return;
+        case '\t': text += "\\t"; return;
+        default: break;
+    }
+    const auto code = static_cast<unsigned char>(character);
+    if (code >= 0x20 && code != 0x7f) {
+        text += character;
+        return;
+    }
+    constexpr std::string_view digits = "0123456789abcdef";
+    text += "\\x";
+    text += digits[code / 16];
+    text += digits[code % 16];
+}
+
 }  // namespace
+
+std::string row_test_name(std::string_view base, std::string_view label, std::size_t index) {
+    std::string name(base);
+    name += "::";
+    if (label.empty()) return name + std::to_string(index);
+    for (const char character : label) append_escaped(name, character);
+    return name;
+}
 
 void TestRegistration::enlist() noexcept {
     next_ = registered_tests;

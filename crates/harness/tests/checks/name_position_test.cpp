@@ -52,6 +52,11 @@ TEST(NamePosition, OfANameOfPartsIsItsLastPartWhereTheWholeIsNotWritten) {
                     where_written(names_here, "::", "other_name"));
 }
 
+TEST(NamePosition, OfANameOfPartsIsItsFirstPartWhereNeitherTheWholeNorTheLastPartIsWritten) {
+    expect_position(harness::find_name_position(on_line("suite::not written", names_here)),
+                    where_written(names_here, " ", "suite"));
+}
+
 TEST(NamePosition, WithoutALineIsOnTheFirstLineThatHoldsTheName) {
     expect_position(harness::find_name_position(on_line("a_test_name", 0)),
                     where_written(names_here, "// ", "a_test_name"));

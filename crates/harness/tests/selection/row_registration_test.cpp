@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks/name_position.hpp"
+#include "harness/test.hpp"
+#include "selection/selection.hpp"
+#include "support/embedded_line.hpp"
+
+namespace {
+
+// What the row bodies were given, in the order they ran.
+std::vector<std::string> rows_seen;
+
+struct Conversion {
+    int from;
+    const char* to;
+};
+std::string harness_label(const Conversion& conversion) { return conversion.to; }
+const std::array<Conversion, 2> conversions{{{1, "one"}, {2, "two"}}};
+
+// Text rows label themselves; an empty label and control characters must
+// not break a listing.
+constexpr std::string_view words[] = {"beta", "", "line\nend\t\x01"};
+const long amounts[] = {7, -3};
+enum class Colour { green, red };
+const Colour colours[] = {Colour::red, Colour::green};
+const int repeated[] = {4, 4};
+
+}  // namespace
+
+const std::size_t conversions_line = harness::SourcePosition::current().line() + 1;
+HARNESS_TEST_ROWS(converts, conversions, harness::kind(harness::TestKind::unit), harness::ignored("later"))
+(const Conversion& row) { rows_seen.emplace_back(row.to); }
+const std::size_t words_line = harness::SourcePosition::current().line() + 1;
+HARNESS_TEST_ROWS(spells, words)(const std::string_view& word) { rows_seen.emplace_back(word); }
+HARNESS_TEST_ROWS(adds, amounts)(const long& amount) { rows_seen.push_back(std::to_string(amount)); }
+HARNESS_TEST_ROWS(paints, colours)(const Colour& colour) {
+    rows_seen.emplace_back(colour == Colour::red ? "red" : "green");
+}
+HARNESS_TEST_ROWS(repeats, repeated)(const int& /*row*/) {}
+
+namespace {
+
+using harness::TestDescriptor;
+
+std::vector<std::string> names_of(const std::vector<TestDescriptor>& tests) {
+    std::vector<std::string> names;
+    for (const TestDescriptor& test : tests) names.push_back(test.name);
+    return names;
+}
+
+const TestDescriptor& named(const std::vector<TestDescriptor>& tests, std::string_view name) {
+    for (const TestDescriptor& test : tests) {
+        if (test.name == name) return test;
+    }
+    throw std::invalid_argument("no test named " + std::string(name));
+}
+
+TEST(RowTests, AreNamedAfterTheirLabelsInNameOrder) {
+    EXPECT_EQ(names_of(harness::TestRegistration::all()),
+              (std::vector<std::string>{"adds::-3", "adds::7", "converts::one", "converts::two", "paints::0",
+                                        "paints::1", "repeats::4", "repeats::4", "spells::1", "spells::beta",
+                                        "spells::line\\nend\\t\\x01"}));
+}
+
+TEST(RowTests, RepeatedLabelsAreRefusedAsATestRegisteredTwice) {
+    EXPECT_EQ(harness::table_fault(harness::TestRegistration::all()), "the test `repeats::4` is registered twice");
+}
+
+TEST(RowTests, EachRunsItsOwnRow) {
+    const std::vector<TestDescriptor> tests = harness::TestRegistration::all();
+    rows_seen.clear();
+    for (const std::string_view name :
+         {"converts::two", "converts::one", "spells::line\\nend\\t\\x01", "spells::1", "adds::-3", "paints::1"}) {
+        EXPECT_TRUE(named(tests, name).function().succeeded()) << name;
+    }
+    EXPECT_EQ(rows_seen, (std::vector<std::string>{"two", "one", "line\nend\t\x01", "", "-3", "green"}));
+}
+
+TEST(RowTests, EachHasTheAttributes) {
+    const std::vector<TestDescriptor> tests = harness::TestRegistration::all();
+    for (const std::string_view name : {"converts::one", "converts::two"}) {
+        const TestDescriptor& test = named(tests, name);
+        EXPECT_TRUE(test.ignore) << name;
+        EXPECT_EQ(test.ignore_message, "later") << name;
+        EXPECT_EQ(test.test_type, harness::TestKind::unit) << name;
+    }
+    const TestDescriptor& plain = named(tests, "spells::beta");
+    EXPECT_FALSE(plain.ignore);
+    EXPECT_EQ(plain.test_type, harness::TestKind::unknown);
+}
+
+// Where `base` is written on the line, from the embedded text itself.
+harness::NamePosition where_written(std::size_t line, std::string_view base) {
+    const std::string_view text = embedded_line(harness::SourcePosition::current().file_name(), line);
+    const std::size_t start = text.find("(" + std::string(base) + ",") + 1;
+    return {line, start + 1, start + 1 + base.size()};
+}
+
+TEST(RowTests, StandOnTheLineAndColumnsOfTheirBaseName) {
+    const std::vector<TestDescriptor> tests = harness::TestRegistration::all();
+    struct Case {
+        std::string_view name;
+        std::string_view base;
+        std::size_t line;
+    };
+    // None of the labels stands on its test's line; "one" and "two" do on
+    // another line of this file.
+    for (const Case& row :
+         {Case{"converts::one", "converts", conversions_line}, Case{"converts::two", "converts", conversions_line},
+          Case{"spells::1", "spells", words_line}, Case{"spells::line\\nend\\t\\x01", "spells", words_line}}) {
+        SCOPED_TRACE(row.name);
+        const TestDescriptor& test = named(tests, row.name);
+        EXPECT_EQ(test.start_line, row.line);
+        EXPECT_EQ(test.end_line, row.line);
+        const std::optional<harness::NamePosition> found = harness::find_name_position(test);
+        ASSERT_TRUE(found.has_value());
+        const harness::NamePosition expected = where_written(row.line, row.base);
+        EXPECT_EQ(found->line, expected.line);
+        EXPECT_EQ(found->start_column, expected.start_column);
+        EXPECT_EQ(found->end_column, expected.end_column);
+    }
+}
+
+TEST(RowTestName, EscapesControlCharactersAndFallsBackToTheIndex) {
+    struct Case {
+        std::string_view label;
+        std::size_t index;
+        std::string_view name;
+    };
+    for (const Case& row :
+         {Case{"plain text", 3, "base::plain text"}, Case{"", 12, "base::12"}, Case{"a\r\nb", 0, "base::a\\r\\nb"},
+          Case{std::string_view("\0\x1f\x7f~", 4), 0, "base::\\x00\\x1f\\x7f~"},
+          Case{"back\\slash \xc3\xa9", 0, "base::back\\slash \xc3\xa9"}}) {
+        EXPECT_EQ(harness::row_test_name("base", row.label, row.index), row.name);
+    }
+}
+
+}  // namespace
