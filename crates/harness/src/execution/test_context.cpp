@@ -16,7 +16,7 @@ bool TestContext::record_ending(std::optional<std::string>& ending, std::string_
     const std::lock_guard lock(mutex_);
     if (abandoned_) return true;
     if (finished_) return false;
-    if (!first_failure_ && !skip_reason_) ending.emplace(text);
+    if (!first_failure_ && !ending) ending.emplace(text);
     return true;
 }
 

@@ -9,9 +9,9 @@
 
 namespace harness {
 
-// What the threads of one running test share: its captured output and how it
-// ended first, by a failure or a skip. What is recorded here stays, whatever
-// the test's code does with the exception that carries it.
+// What the threads of one running test share: its captured output, its first
+// failure and its skip. What is recorded here stays, whatever the test's code
+// does with the exception that carries it.
 class TestContext {
 public:
     TestContext(std::string_view name, bool capture_output) : name_(name), capturing_(capture_output) {}
@@ -22,12 +22,13 @@ public:
     // or has ended, so that the bytes go elsewhere.
     [[nodiscard]] bool capture(std::string_view bytes);
 
-    // Keeps the message of the test's first failure, unless it skipped before;
-    // false when the test has ended and the failure belongs to no test.
+    // Keeps the message of the test's first failure, also after a skip that the
+    // test's code swallowed: a failure is never lost. False when the test has
+    // ended and the failure belongs to no test.
     [[nodiscard]] bool record_failure(std::string_view message);
     [[nodiscard]] std::optional<std::string> first_failure() const;
 
-    // Keeps the reason of the test's skip, unless it failed or skipped before;
+    // Keeps the reason of the test's first skip, unless it failed before;
     // false when the test has ended and the skip belongs to no test.
     [[nodiscard]] bool record_skip(std::string_view reason);
     [[nodiscard]] std::optional<std::string> skip_reason() const;
@@ -41,7 +42,7 @@ public:
     [[nodiscard]] std::optional<CapturedText> abandon();
 
 private:
-    // Sets `ending` (the failure or the skip) unless the test has ended one way already.
+    // Sets `ending` (the failure or the skip) unless it is set or the test failed.
     [[nodiscard]] bool record_ending(std::optional<std::string>& ending, std::string_view text);
 
     const std::string name_;

@@ -91,12 +91,11 @@ TestResult execute_test(const TestDescriptor& test, const std::shared_ptr<TestCo
     const auto start = std::chrono::steady_clock::now();
     run_body(test);
     if (settings.time) result.exec_time = std::chrono::steady_clock::now() - start;
-    result.skip_reason = context->skip_reason();
-    if (result.skip_reason) {
-        result.kind = ResultKind::ignored;
-    } else {
-        result.kind = judged(test, context->first_failure(), result.exec_time, settings);
-    }
+    // A failure outweighs a skip, whichever came first: a skip that the
+    // test's code swallowed must not hide a check that failed after it.
+    const std::optional<std::string> failure = context->first_failure();
+    if (!failure) result.skip_reason = context->skip_reason();
+    result.kind = result.skip_reason ? ResultKind::ignored : judged(test, failure, result.exec_time, settings);
     write_kept_test_output();
     take_descriptor_output();
     CapturedText output = context->finish();

@@ -64,14 +64,14 @@ struct Case {
     std::optional<std::string> skip_reason;
 };
 
-TEST(Skip, EndsTheTestAsIgnoredUnlessItFailedBefore) {
+TEST(Skip, EndsTheTestAsIgnoredUnlessItFails) {
     const Case cases[] = {
         {"skips", harness::test_function<skips_body>, PanicExpectation::no, ResultKind::ignored,
          "needs the carrier's sandbox"},
         {"catch-all around the skip", harness::test_function<swallows_skip_body>, PanicExpectation::no,
          ResultKind::ignored, "swallowed"},
-        {"failure after the skip", harness::test_function<fails_after_skip_body>, PanicExpectation::no,
-         ResultKind::ignored, "came first"},
+        {"failure after a swallowed skip", harness::test_function<fails_after_skip_body>, PanicExpectation::no,
+         ResultKind::failed, std::nullopt},
         {"failure before the skip", harness::test_function<skips_after_swallowed_failure_body>, PanicExpectation::no,
          ResultKind::failed, std::nullopt},
         {"should fail, skips", harness::test_function<skips_body>, PanicExpectation::yes, ResultKind::ignored,
