@@ -165,8 +165,8 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<Rows&>()))>;
 template <class Row>
 [[nodiscard]] std::string row_label(const Row& row) {
     if constexpr (requires { harness_label(row); }) {
-        static_assert(std::convertible_to<decltype(harness_label(row)), std::string>,
-                      "harness_label must return something convertible to std::string");
+        static_assert(std::constructible_from<std::string, decltype(harness_label(row))>,
+                      "harness_label must return a text: something a std::string can be made from");
         return std::string(harness_label(row));
     } else if constexpr (std::convertible_to<const Row&, std::string_view>) {
         if constexpr (std::is_pointer_v<Row>) {

@@ -22,7 +22,8 @@ struct Conversion {
     int from;
     const char* to;
 };
-std::string harness_label(const Conversion& conversion) { return conversion.to; }
+// A view is a label too: a std::string is made from it.
+std::string_view harness_label(const Conversion& conversion) { return conversion.to; }
 const std::array<Conversion, 2> conversions{{{1, "one"}, {2, "two"}}};
 
 // Text rows label themselves; an empty label and control characters must
