@@ -158,66 +158,66 @@ private:
     }
 };
 
-// The throw checks run their expression inside themselves, so they are
-// function-like macros; their position is the macro's name all the same.
+// The throw checks run their expression inside themselves, so their macros
+// end in a function-like part; `spelled` is the expression as the compiler
+// spells it.
 struct ThrowCheck {
     SourcePosition where;
     Severity severity;
-    const char* spelled;
     bool first_argument;
 
     template <class Body>
-    void any(Body body) const {
+    void any(Body body, std::string_view spelled) const {
         try {
             body();
         } catch (...) {
             static_cast<void>(describe_current_exception());
             return;
         }
-        fail("throws", "nothing");
+        fail(spelled, "throws", "nothing");
     }
 
     template <class Type, class Body>
-    void as(Body body, std::string_view type) const {
+    void as(Body body, std::string_view spelled, std::string_view type) const {
         try {
             body();
         } catch (const Type&) {
             return;
         } catch (...) {
-            fail("throws " + std::string(type), describe_current_exception());
+            fail(spelled, "throws " + std::string(type), describe_current_exception());
             return;
         }
-        fail("throws " + std::string(type), "nothing");
+        fail(spelled, "throws " + std::string(type), "nothing");
     }
 
     template <class Body>
-    void with(Body body, std::string_view text) const {
+    void with(Body body, std::string_view spelled, std::string_view text) const {
         const std::string expectation = "throws with what() containing " + rendered(text);
         try {
             body();
         } catch (const std::exception& thrown) {
             const char* what = thrown.what();
             if (what != nullptr && std::string_view(what).find(text) != std::string_view::npos) return;
-            fail(expectation, describe_current_exception());
+            fail(spelled, expectation, describe_current_exception());
             return;
         } catch (...) {
-            fail(expectation, describe_current_exception());
+            fail(spelled, expectation, describe_current_exception());
             return;
         }
-        fail(expectation, "nothing");
+        fail(spelled, expectation, "nothing");
     }
 
     template <class Body>
-    void nothing(Body body) const {
+    void nothing(Body body, std::string_view spelled) const {
         try {
             body();
         } catch (...) {
-            fail("throws nothing", describe_current_exception());
+            fail(spelled, "throws nothing", describe_current_exception());
         }
     }
 
 private:
-    void fail(std::string_view expectation, std::string_view threw) const {
+    void fail(std::string_view spelled, std::string_view expectation, std::string_view threw) const {
         fail_check(severity, throw_message(checked_expression(where, spelled, first_argument), expectation, threw),
                    where);
     }
@@ -283,30 +283,27 @@ private:
 #define HARNESS_CHECK_CONTAINS HARNESS_VALUE_CHECK_(ContainsCheck, fatal)
 #define HARNESS_EXPECT_CONTAINS HARNESS_VALUE_CHECK_(ContainsCheck, nonfatal)
 
-#define HARNESS_THROW_CHECK_(severity, spelled, first_argument)                                      \
-    ::harness::ThrowCheck {                                                                          \
-        ::harness::SourcePosition::current(), ::harness::Severity::severity, spelled, first_argument \
-    }
+// The position comes from an object-like part, as for the other checks: some
+// compilers place positions inside a function-like macro at its closing
+// parenthesis. The function-like part after it takes the expression.
+#define HARNESS_THROW_CHECK_(severity, first_argument) \
+    ::harness::ThrowCheck { ::harness::SourcePosition::current(), ::harness::Severity::severity, first_argument }
+#define HARNESS_THROWS_ANY_(...) .any([&] { static_cast<void>(__VA_ARGS__); }, #__VA_ARGS__)
+#define HARNESS_THROWS_AS_(expression, ...) \
+    .as<__VA_ARGS__>([&] { static_cast<void>(expression); }, #expression, #__VA_ARGS__)
+#define HARNESS_THROWS_WITH_(expression, text) .with([&] { static_cast<void>(expression); }, #expression, text)
+#define HARNESS_THROWS_NOTHING_(...) .nothing([&] { static_cast<void>(__VA_ARGS__); }, #__VA_ARGS__)
 // CHECK_THROWS(expression), CHECK_THROWS_AS(expression, Type),
 // CHECK_THROWS_WITH(expression, text) (what() contains the text) and
 // CHECK_NOTHROW(expression).
-#define HARNESS_CHECK_THROWS(...) \
-    HARNESS_THROW_CHECK_(fatal, #__VA_ARGS__, false).any([&] { static_cast<void>(__VA_ARGS__); })
-#define HARNESS_EXPECT_THROWS(...) \
-    HARNESS_THROW_CHECK_(nonfatal, #__VA_ARGS__, false).any([&] { static_cast<void>(__VA_ARGS__); })
-#define HARNESS_CHECK_THROWS_AS(expression, ...) \
-    HARNESS_THROW_CHECK_(fatal, #expression, true).as<__VA_ARGS__>([&] { static_cast<void>(expression); }, #__VA_ARGS__)
-#define HARNESS_EXPECT_THROWS_AS(expression, ...)     \
-    HARNESS_THROW_CHECK_(nonfatal, #expression, true) \
-        .as<__VA_ARGS__>([&] { static_cast<void>(expression); }, #__VA_ARGS__)
-#define HARNESS_CHECK_THROWS_WITH(expression, text) \
-    HARNESS_THROW_CHECK_(fatal, #expression, true).with([&] { static_cast<void>(expression); }, text)
-#define HARNESS_EXPECT_THROWS_WITH(expression, text) \
-    HARNESS_THROW_CHECK_(nonfatal, #expression, true).with([&] { static_cast<void>(expression); }, text)
-#define HARNESS_CHECK_NOTHROW(...) \
-    HARNESS_THROW_CHECK_(fatal, #__VA_ARGS__, false).nothing([&] { static_cast<void>(__VA_ARGS__); })
-#define HARNESS_EXPECT_NOTHROW(...) \
-    HARNESS_THROW_CHECK_(nonfatal, #__VA_ARGS__, false).nothing([&] { static_cast<void>(__VA_ARGS__); })
+#define HARNESS_CHECK_THROWS HARNESS_THROW_CHECK_(fatal, false) HARNESS_THROWS_ANY_
+#define HARNESS_EXPECT_THROWS HARNESS_THROW_CHECK_(nonfatal, false) HARNESS_THROWS_ANY_
+#define HARNESS_CHECK_THROWS_AS HARNESS_THROW_CHECK_(fatal, true) HARNESS_THROWS_AS_
+#define HARNESS_EXPECT_THROWS_AS HARNESS_THROW_CHECK_(nonfatal, true) HARNESS_THROWS_AS_
+#define HARNESS_CHECK_THROWS_WITH HARNESS_THROW_CHECK_(fatal, true) HARNESS_THROWS_WITH_
+#define HARNESS_EXPECT_THROWS_WITH HARNESS_THROW_CHECK_(nonfatal, true) HARNESS_THROWS_WITH_
+#define HARNESS_CHECK_NOTHROW HARNESS_THROW_CHECK_(fatal, false) HARNESS_THROWS_NOTHING_
+#define HARNESS_EXPECT_NOTHROW HARNESS_THROW_CHECK_(nonfatal, false) HARNESS_THROWS_NOTHING_
 
 // The short names, unless the includer asks for none or another library has
 // taken a name already.
