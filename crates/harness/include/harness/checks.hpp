@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -145,10 +146,8 @@ private:
             }
         } else if constexpr (ListLike<Haystack> &&
                              comparable_for<Relation::equal, std::ranges::range_value_t<const Haystack>, Needle>) {
-            for (const auto& element : haystack) {
-                if (holds<Relation::equal>(element, needle)) return true;
-            }
-            return false;
+            return std::ranges::any_of(
+                haystack, [&needle](const auto& element) { return holds<Relation::equal>(element, needle); });
         } else {
             static_assert(always_false<Haystack>,
                           "a containment check looks for a text in a text, or for an element in a range whose "
@@ -163,8 +162,8 @@ private:
 // spells it.
 struct ThrowCheck {
     SourcePosition where;
-    Severity severity;
-    bool first_argument;
+    Severity severity = Severity::fatal;
+    bool first_argument = false;
 
     template <class Body>
     void any(Body body, std::string_view spelled) const {

@@ -39,9 +39,7 @@ constexpr bool comparable(bool ordered) {
     if constexpr (BothTexts<Left, Right> || BothCounts<Left, Right>) {
         return true;
     } else if constexpr (BothOptionals<Left, Right>) {
-        if constexpr (std::same_as<Left, std::nullopt_t>) {
-            return true;
-        } else if constexpr (std::same_as<Right, std::nullopt_t>) {
+        if constexpr (std::same_as<Left, std::nullopt_t> || std::same_as<Right, std::nullopt_t>) {
             return true;
         } else {
             return comparable<std::remove_cvref_t<decltype(*std::declval<const Left&>())>,

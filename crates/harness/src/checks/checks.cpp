@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <ranges>
 #include <vector>
 
 #include "checks/backtrace.hpp"
@@ -24,9 +25,9 @@ std::string with_notes(const std::string& message) {
     std::vector<const Note*> notes;
     for (const Note* note = innermost_note(); note != nullptr; note = note->outer()) notes.push_back(note);
     std::string full = message;
-    for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
+    for (const Note* note : std::ranges::reverse_view(notes)) {
         full += "\n  with: ";
-        full += (*note)->text();
+        full += note->text();
     }
     return full;
 }
@@ -49,7 +50,7 @@ void report_failure(std::string_view happened, const std::string& message, const
 
 std::string shortest(double value) {
     char digits[64];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    auto* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
     return {digits, end};
 }
 

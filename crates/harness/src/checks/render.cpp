@@ -69,7 +69,7 @@ void render_address(std::string& out, std::uintptr_t address) {
         return;
     }
     char digits[2 * sizeof address];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), address, 16).ptr;
+    auto* const end = std::to_chars(std::begin(digits), std::end(digits), address, 16).ptr;
     out += "0x";
     out.append(digits, end);
 }
