@@ -82,14 +82,14 @@ private:
                 ++depth;
             } else if (c == ')' && --depth == 0) {
                 return std::move(text_);
-            } else if (c == ',' && depth == 1) {
-                commas_.push_back(text_.size());
             }
             if (c == '"' || (c == '\'' && !in_number_)) {
                 if (!copy_literal()) return std::nullopt;
             } else {
                 emit(c);
                 ++position_;
+                // Where the comma landed, past any space that emit put first.
+                if (c == ',' && depth == 1) commas_.push_back(text_.size() - 1);
             }
         }
     }

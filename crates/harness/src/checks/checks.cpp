@@ -32,7 +32,7 @@ std::string with_notes(const std::string& message) {
     return full;
 }
 
-// Writes the report and records the failure; returns the recorded message.
+// Writes the report, with the notes, and records the failure.
 void report_failure(std::string_view happened, const std::string& message, const SourcePosition& where) {
     std::string how(happened);
     how += " at ";
