@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
-#include <ranges>
 #include <vector>
 
 #include "checks/backtrace.hpp"
@@ -24,8 +23,9 @@ namespace {
 std::string with_notes(const std::string& message) {
     std::vector<const Note*> notes;
     for (const Note* note = innermost_note(); note != nullptr; note = note->outer()) notes.push_back(note);
+    std::reverse(notes.begin(), notes.end());
     std::string full = message;
-    for (const Note* note : std::ranges::reverse_view(notes)) {
+    for (const Note* note : notes) {
         full += "\n  with: ";
         full += note->text();
     }
