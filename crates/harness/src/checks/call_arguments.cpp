@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace harness {
 
@@ -40,6 +41,9 @@ public:
         ++position_;
         return scan_arguments();
     }
+
+    // Where the text holds the commas that separate the arguments.
+    [[nodiscard]] const std::vector<std::size_t>& separating_commas() const noexcept { return commas_; }
 
 private:
     bool at_end() const noexcept { return position_ >= source_.size(); }
@@ -84,6 +88,8 @@ private:
             } else {
                 emit(c);
                 ++position_;
+                // Where the comma landed, past any space that emit put first.
+                if (c == ',' && depth == 1) commas_.push_back(text_.size() - 1);
             }
         }
     }
@@ -148,7 +154,14 @@ private:
     std::string text_;
     bool pending_space_ = false;
     bool in_number_ = false;
+    std::vector<std::size_t> commas_;
 };
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
 
 }  // namespace
 
@@ -156,6 +169,23 @@ std::optional<std::string> call_arguments_at(std::string_view source, std::size_
     const std::optional<std::size_t> offset = offset_of(source, line, column);
     if (!offset) return std::nullopt;
     return ArgumentScanner(source, *offset).scan_name_and_arguments();
+}
+
+std::optional<std::vector<std::string>> macro_arguments_at(std::string_view source, std::size_t line,
+                                                           std::size_t column) {
+    const std::optional<std::size_t> offset = offset_of(source, line, column);
+    if (!offset) return std::nullopt;
+    ArgumentScanner scanner(source, *offset);
+    const std::optional<std::string> text = scanner.scan_name_and_arguments();
+    if (!text) return std::nullopt;
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    for (const std::size_t comma : scanner.separating_commas()) {
+        arguments.push_back(trimmed(std::string_view(*text).substr(start, comma - start)));
+        start = comma + 1;
+    }
+    arguments.push_back(trimmed(std::string_view(*text).substr(start)));
+    return arguments;
 }
 
 }  // namespace harness

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -142,6 +143,32 @@ TEST(CallArguments, IsAbsentForUnterminatedInput) {
         {"raw string without its parenthesis", R"(CHECK(R"abc))", 1, 1, std::nullopt},
         {"trailing backslash in a string", "CHECK(s == \"\\", 1, 1, std::nullopt},
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MacroArguments, SplitsAtTheCommasThatSeparateArguments) {
+    struct Case {
+        const char* what;
+        std::string_view source;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"one", "CHECK_THROWS(f());", {"f()"}},
+        {"two", "CHECK_THROWS_AS(parse(\"\"), std::invalid_argument);", {"parse(\"\")", "std::invalid_argument"}},
+        {"nested commas", "T(g(1, 2), h)", {"g(1, 2)", "h"}},
+        {"commas in literals", "T(s(\",\"), ',' , \"a,b\")", {"s(\",\")", "','", "\"a,b\""}},
+        // As the preprocessor splits them: angle brackets do not protect.
+        {"template arguments", "T(f<a, b>())", {"f<a", "b>()"}},
+        {"empty", "T()", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(harness::macro_arguments_at(c.source, 1, 1), c.expected);
+    }
+    EXPECT_EQ(harness::macro_arguments_at("T(a", 1, 1), std::nullopt);
 }
 
 }  // namespace

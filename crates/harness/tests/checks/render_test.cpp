@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,6 +111,85 @@ TEST(RenderValue, AppendsToWhatIsThere) {
     harness::render_value(out, std::vector<int>{4});
     harness::render_value(out, 5);
     EXPECT_EQ(out, "left: [4]5");
+}
+
+}  // namespace
+
+namespace render_kinds {
+
+enum class Currency : std::uint8_t { eur = 1, usd = 2 };
+enum Signed : int { below = -3 };
+struct Money {
+    int cents;
+};
+struct Streamed {
+    int id;
+};
+std::ostream& operator<<(std::ostream& out, const Streamed& value) { return out << "Streamed#" << value.id; }
+// Both ways to show it: the customization point wins.
+struct Customized {
+    int id;
+};
+std::ostream& operator<<(std::ostream& out, const Customized&) { return out << "not this"; }
+std::string harness_render(const Customized& value) { return "Customized<" + std::to_string(value.id) + ">"; }
+
+}  // namespace render_kinds
+
+namespace {
+
+TEST(RenderValue, ShowsEachKindOfValue) {
+    using namespace render_kinds;
+    const int number = 1;
+    const char* const null_text = nullptr;
+    const void* const null_address = nullptr;
+    struct Case {
+        const char* what;
+        std::string shown;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"char", rendered('a'), "'a'"},
+        {"quote char", rendered('\''), R"('\'')"},
+        {"control char", rendered('\x01'), R"('\x01')"},
+        {"line break char", rendered('\n'), R"('\n')"},
+        {"signed char", rendered(static_cast<signed char>(-5)), "-5"},
+        {"unsigned char", rendered(static_cast<unsigned char>(65)), "65"},
+        {"double", rendered(0.1), "0.1"},
+        {"float", rendered(2.5F), "2.5"},
+        {"large double", rendered(1e300), "1e+300"},
+        {"scoped enum", rendered(Currency::usd), "render_kinds::Currency(2)"},
+        {"plain enum", rendered(below), "render_kinds::Signed(-3)"},
+        {"null text", rendered(null_text), "nullptr"},
+        {"nullptr", rendered(nullptr), "nullptr"},
+        {"null pointer", rendered(null_address), "nullptr"},
+        {"nullopt", rendered(std::nullopt), "None"},
+        {"pair", rendered(std::pair{1, std::string("a")}), R"((1, "a"))"},
+        {"tuple", rendered(std::tuple{true, 'x', 2.5}), "(true, 'x', 2.5)"},
+        {"empty tuple", rendered(std::tuple<>{}), "()"},
+        {"map entries", rendered(std::vector<std::pair<std::string, int>>{{"k", 1}}), R"([("k", 1)])"},
+        {"streamed", rendered(Streamed{4}), "Streamed#4"},
+        {"customized", rendered(Customized{7}), "Customized<7>"},
+        {"customized in a list", rendered(std::vector<Customized>{{1}}), "[Customized<1>]"},
+        {"unknown type", rendered(Money{5}), "render_kinds::Money{?}"},
+        {"address", rendered(&number).substr(0, 2), "0x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.shown, c.expected);
+    }
+}
+
+TEST(RenderValue, ShowsAnAddressInHexadecimal) {
+    std::string out;
+    harness::render_address(out, 0xBEEF);
+    EXPECT_EQ(out, "0xbeef");
+}
+
+TEST(RenderValue, ShowsFloatingPointAsTheShortestTextThatReadsBack) {
+    for (const double value : {0.1, 1.0 / 3.0, -2.5e-300, 123456789.125}) {
+        EXPECT_EQ(std::stod(rendered(value)), value) << rendered(value);
+    }
+    EXPECT_EQ(rendered(1.0 / 3.0), "0.3333333333333333");
 }
 
 }  // namespace
