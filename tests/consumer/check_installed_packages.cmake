@@ -64,9 +64,13 @@ endif()
 expect_text("${listed}" ": registered/carrier_api\n")
 expect_text("${listed}" ": registered/totals_stop_at_their_end\n")
 
+expect_text("${listed}" ": money/money_parses::12.34 EUR\n")
+expect_text("${listed}" ": money/money_rates_from_the_bank\n")
+
 run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --parallel 4
-    --tests-regex "^(post_build/|pre_test/|registered)")
-expect_text("${output}" "100% tests passed, 0 tests failed out of 19")
+    --tests-regex "^(post_build/|pre_test/|registered|money)")
+expect_text("${output}" "100% tests passed, 0 tests failed out of 32")
+expect_text("${output}" "money/money_rates_from_the_bank (Skipped)")
 expect_text("${output}" "registered/carrier_api (Skipped)")
 expect_text("${output}" "post_build/never_runs (Skipped)")
 expect_text("${output}" "pre_test/never_runs (one thread) (Skipped)")
