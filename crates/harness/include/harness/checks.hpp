@@ -31,7 +31,6 @@ inline void fail_check(Severity severity, const std::string& message, const Sour
     fail_check_and_go_on(message, where);
 }
 
-[[nodiscard]] std::string equality_message(std::string_view left, std::string_view right);
 [[nodiscard]] std::string comparison_message(Relation relation, std::string_view left, std::string_view right);
 [[nodiscard]] std::string condition_message(const SourcePosition& where);
 [[nodiscard]] std::string index_message(std::size_t length, std::size_t index);
@@ -46,9 +45,10 @@ struct Tolerance {
 [[nodiscard]] constexpr Tolerance absolute(double amount) noexcept { return {amount, false}; }
 [[nodiscard]] constexpr Tolerance relative(double share) noexcept { return {share, true}; }
 
-[[nodiscard]] bool near(double left, double right, Tolerance tolerance) noexcept;
-[[nodiscard]] std::string near_message(std::string_view left, std::string_view right, double left_value,
-                                       double right_value, Tolerance tolerance);
+// In long double, which holds every 64-bit integer exactly.
+[[nodiscard]] bool near(long double left, long double right, Tolerance tolerance) noexcept;
+[[nodiscard]] std::string near_message(std::string_view left, std::string_view right, long double left_value,
+                                       long double right_value, Tolerance tolerance);
 
 // The expression that a throw check ran, quoted from the embedded source at
 // the check's position (the whole argument list, or with `first_argument`
@@ -58,7 +58,7 @@ struct Tolerance {
 [[nodiscard]] std::string throw_message(std::string_view expression, std::string_view expectation,
                                         std::string_view threw);
 // Inside a handler: what the exception being handled says of itself. A
-// failed fatal check's unwinding is passed on instead.
+// failed fatal check's or a skip's unwinding is passed on instead.
 [[nodiscard]] std::string describe_current_exception();
 
 template <class>
@@ -86,7 +86,6 @@ struct ComparisonCheck {
         }
     }
 };
-using EqualityCheck = ComparisonCheck<Relation::equal>;
 
 struct ConditionCheck {
     SourcePosition where;
@@ -113,8 +112,8 @@ struct NearCheck {
         } else {
             tolerance = absolute(static_cast<double>(limit));
         }
-        const auto left_value = static_cast<double>(left);
-        const auto right_value = static_cast<double>(right);
+        const auto left_value = static_cast<long double>(left);
+        const auto right_value = static_cast<long double>(right);
         if (!near(left_value, right_value, tolerance)) {
             fail_check(severity, near_message(rendered(left), rendered(right), left_value, right_value, tolerance),
                        where);

@@ -171,9 +171,4 @@ template <Relation relation, class Left, class Right>
     }
 }
 
-template <class Left, class Right>
-[[nodiscard]] bool values_equal(const Left& left, const Right& right) {
-    return holds<Relation::equal>(left, right);
-}
-
 }  // namespace harness

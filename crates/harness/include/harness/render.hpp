@@ -50,11 +50,17 @@ concept OptionalLike = !TextLike<T> && requires(const T& value) {
     *value;
 };
 
+// A range whose elements are of its own type (a file system path) is not
+// shown as a list, which would never end.
 template <class T>
-concept ListLike = !TextLike<T> && !OptionalLike<T> && std::ranges::input_range<const T>;
+concept ListLike = !TextLike<T> && !OptionalLike<T> && std::ranges::input_range<const T> &&
+                   !std::same_as<std::remove_cvref_t<std::ranges::range_value_t<const T>>, T>;
 
+// Reached through std::get: a type of its own with tuple_size and a member
+// get is shown and compared as any other type of its own.
 template <class T>
-concept TupleLike = !ListLike<T> && !OptionalLike<T> && requires { std::tuple_size<T>::value; };
+concept TupleLike = !ListLike<T> && !OptionalLike<T> && requires { std::tuple_size<T>::value; } &&
+                    (std::tuple_size<T>::value == 0 || requires(const T& value) { std::get<0>(value); });
 
 template <class T>
 concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
@@ -74,6 +80,13 @@ concept HasHarnessRender = requires(const T& value) {
 
 template <class T>
 concept Streamable = requires(std::ostream& stream, const T& value) { stream << value; };
+
+// Whether a value shows as itself rather than as its type's name and a
+// placeholder.
+template <class T>
+concept RendersItself = HasHarnessRender<T> || std::same_as<T, std::nullptr_t> || std::same_as<T, std::nullopt_t> ||
+                        TextLike<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> ||
+                        OptionalLike<T> || ListLike<T> || TupleLike<T> || Streamable<T>;
 
 template <class T>
 void render_value(std::string& out, const T& value);

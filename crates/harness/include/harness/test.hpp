@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/render.hpp"
 #include "harness/source_position.hpp"
 #include "harness/test_descriptor.hpp"
 
@@ -111,7 +112,8 @@ private:
 // type declares no function that the macro knows, and the compiler says that
 // no declaration matches. The label of a row is what an ADL
 // `harness_label(const Row&)` returns, else the row itself when it is text,
-// else an integral row's decimal value, else the row's 0-based index; control
+// else the row as a check shows it (a number, `'a'`, `(1, 2)`, through its
+// harness_render or operator<<), else the row's 0-based index; control
 // characters in it are written as escapes (`\n`), and an empty one is the
 // index.
 #define HARNESS_TEST_ROWS(name, rows, ...)                                                                      \
@@ -173,8 +175,14 @@ template <class Row>
             if (row == nullptr) return {};
         }
         return std::string(std::string_view(row));
-    } else if constexpr (std::integral<Row>) {
-        return std::to_string(row);
+    } else if constexpr (std::is_enum_v<Row> && !HasHarnessRender<Row>) {
+        // Without its scopes, which compilers spell differently: Colour(1).
+        const std::string shown = rendered(row);
+        const std::size_t scope = shown.rfind("::", shown.rfind('('));
+        return scope == std::string::npos ? shown : shown.substr(scope + 2);
+    } else if constexpr (RendersItself<Row> && !std::is_pointer_v<Row>) {
+        // As a check shows it; an address would name the test differently in each run.
+        return rendered(row);
     } else {
         return {};
     }

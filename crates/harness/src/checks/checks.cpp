@@ -12,6 +12,7 @@
 #include "execution/current_thread.hpp"
 #include "execution/failure_report.hpp"
 #include "execution/test_output.hpp"
+#include "execution/test_skip.hpp"
 #include "harness/embedded_source.hpp"
 #include "harness/test_descriptor.hpp"
 
@@ -66,8 +67,9 @@ std::string_view relation_symbol(Relation relation) noexcept {
     return "?";
 }
 
-double limit_of(double left, double right, Tolerance tolerance) noexcept {
-    return tolerance.relative ? tolerance.amount * std::max(std::fabs(left), std::fabs(right)) : tolerance.amount;
+long double limit_of(long double left, long double right, Tolerance tolerance) noexcept {
+    const long double amount = tolerance.amount;
+    return tolerance.relative ? amount * std::max(std::fabs(left), std::fabs(right)) : amount;
 }
 
 }  // namespace
@@ -93,10 +95,6 @@ std::string comparison_message(Relation relation, std::string_view left, std::st
     return message;
 }
 
-std::string equality_message(std::string_view left, std::string_view right) {
-    return comparison_message(Relation::equal, left, right);
-}
-
 std::string condition_message(const SourcePosition& where) {
     const EmbeddedSource* source = EmbeddedSource::find(where.file_name());
     const std::optional<std::string> condition =
@@ -117,23 +115,25 @@ std::string contains_message(std::string_view haystack, std::string_view needle)
     return message;
 }
 
-bool near(double left, double right, Tolerance tolerance) noexcept {
+bool near(long double left, long double right, Tolerance tolerance) noexcept {
     // Equal infinities are near each other, though their difference is not a
-    // number.
+    // number; an infinity is near nothing else, though a relative limit of it
+    // is infinite too.
     if (left == right) return true;
+    if (!std::isfinite(left) || !std::isfinite(right)) return false;
     return std::fabs(left - right) <= limit_of(left, right, tolerance);
 }
 
-std::string near_message(std::string_view left, std::string_view right, double left_value, double right_value,
+std::string near_message(std::string_view left, std::string_view right, long double left_value, long double right_value,
                          Tolerance tolerance) {
     std::string message = "assertion `|left - right| <= tolerance` failed\n  left: ";
     message += left;
     message += "\n right: ";
     message += right;
     message += "\n  diff: ";
-    message += shortest(std::fabs(left_value - right_value));
+    message += shortest(static_cast<double>(std::fabs(left_value - right_value)));
     message += "\n limit: ";
-    message += shortest(limit_of(left_value, right_value, tolerance));
+    message += shortest(static_cast<double>(limit_of(left_value, right_value, tolerance)));
     if (tolerance.relative) {
         message += " (relative ";
         message += shortest(tolerance.amount);
@@ -169,6 +169,8 @@ std::string describe_current_exception() {
     try {
         throw;
     } catch (const CheckFailure&) {
+        throw;
+    } catch (const TestSkip&) {
         throw;
     } catch (const std::exception& thrown) {
         const char* what = thrown.what();

@@ -1,6 +1,7 @@
 #include "harness/compare.hpp"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <cstdint>
 #include <limits>
@@ -86,6 +87,10 @@ TEST(Compare, TellsWhichPairsCanBeCompared) {
     EXPECT_FALSE((harness::comparable_for<Relation::equal, std::vector<OnlyEquality>, std::vector<int>>));
     EXPECT_TRUE((harness::comparable_for<Relation::less, std::vector<long>, std::vector<int>>));
     EXPECT_FALSE((harness::comparable_for<Relation::equal, std::string, int>));
+    // A range whose elements are of its own type compares through its own ==.
+    EXPECT_TRUE((harness::comparable_for<Relation::equal, std::filesystem::path, std::filesystem::path>));
+    EXPECT_TRUE(harness::holds<Relation::equal>(std::filesystem::path("a/b"), std::filesystem::path("a/b")));
+    EXPECT_FALSE(harness::holds<Relation::equal>(std::filesystem::path("a/b"), std::filesystem::path("a/c")));
 }
 
 }  // namespace

@@ -3,16 +3,20 @@
 #define HARNESS_NO_SHORT_NAMES
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "execution/check_failure.hpp"
 #include "execution/current_thread.hpp"
+#include "execution/test_skip.hpp"
 #include "harness/checks.hpp"
+#include "harness/skip.hpp"
 #include "harness/thread.hpp"
 #include "support/test_platform.hpp"
 
@@ -74,6 +78,7 @@ TEST(Checks, EachCheckPassesWhereItHolds) {
         HARNESS_CHECK_NEAR(1.0, 1.05, 0.1);
         HARNESS_CHECK_NEAR(1000.0, 1009.0, harness::relative(0.01));
         HARNESS_CHECK_NEAR(5, 5.5, harness::absolute(0.5));
+        HARNESS_CHECK_NEAR(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0);
         HARNESS_CHECK_CONTAINS(std::string("c-alice"), "alice");
         HARNESS_CHECK_CONTAINS(std::vector<long>{1, 2}, 2);
         HARNESS_CHECK_THROWS(throws_runtime(1));
@@ -113,6 +118,15 @@ TEST(Checks, EachCheckFailsWithItsMessage) {
         {"near, relative", [] { HARNESS_CHECK_NEAR(100, 98.5, harness::relative(0.01)); },
          "assertion `|left - right| <= tolerance` failed\n  left: 100\n right: 98.5\n  diff: 1.5\n limit: 1 "
          "(relative 0.01)"},
+        // An infinity is near nothing but itself, though a relative limit of it is infinite.
+        {"near, infinity",
+         [] { HARNESS_CHECK_NEAR(std::numeric_limits<double>::infinity(), 1.0, harness::relative(0.01)); },
+         "assertion `|left - right| <= tolerance` failed\n  left: inf\n right: 1\n  diff: inf\n limit: inf "
+         "(relative 0.01)"},
+        // Integers beyond a double's 53 bits still differ by one.
+        {"near, large integers", [] { HARNESS_CHECK_NEAR(9007199254740993LL, 9007199254740992LL, 0); },
+         "assertion `|left - right| <= tolerance` failed\n  left: 9007199254740993\n right: 9007199254740992\n  "
+         "diff: 1\n limit: 0 (absolute)"},
         {"contains text", [] { HARNESS_CHECK_CONTAINS("c-alice", std::string("bob")); },
          "assertion `haystack contains needle` failed\n  haystack: \"c-alice\"\n    needle: \"bob\""},
         {"contains element",
@@ -162,6 +176,32 @@ TEST(Checks, AFatalCheckInsideAThrowCheckStillStopsTheTest) {
     const Ending ending = run_as_test([] { HARNESS_CHECK_THROWS(HARNESS_CHECK_EQ(1, 2)); });
     EXPECT_TRUE(ending.stopped);
     EXPECT_EQ(ending.message, "assertion `left == right` failed\n  left: 1\n right: 2");
+}
+
+TEST(Checks, ASkipInsideAThrowCheckStillSkipsTheTest) {
+    const std::pair<const char*, void (*)()> cases[] = {
+        {"throws", [] { HARNESS_CHECK_THROWS(harness::skip("no sandbox")); }},
+        {"throws as", [] { HARNESS_CHECK_THROWS_AS(harness::skip("no sandbox"), std::exception); }},
+        {"throws with", [] { HARNESS_CHECK_THROWS_WITH(harness::skip("no sandbox"), "sandbox"); }},
+        {"nothrow", [] { HARNESS_CHECK_NOTHROW(harness::skip("no sandbox")); }},
+    };
+    for (const auto& [what, body] : cases) {
+        SCOPED_TRACE(what);
+        const auto test = std::make_shared<harness::TestContext>("expect_test", true);
+        bool went_on = true;
+        {
+            const harness::ThreadScope scope(test, {"expect_test", 3});
+            try {
+                body();
+            } catch (const harness::TestSkip&) {
+                went_on = false;
+            }
+        }
+        EXPECT_FALSE(went_on);
+        EXPECT_EQ(test->skip_reason(), "no sandbox");
+        EXPECT_EQ(test->first_failure(), std::nullopt);
+        (void)test->finish();
+    }
 }
 
 TEST(NonFatalChecks, TheTestGoesOnAndEveryReportIsKeptInOrder) {

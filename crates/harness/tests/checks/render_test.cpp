@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -126,6 +127,17 @@ struct Streamed {
     int id;
 };
 std::ostream& operator<<(std::ostream& out, const Streamed& value) { return out << "Streamed#" << value.id; }
+// Reachable by structured bindings through a member get, not through std::get.
+struct Span {
+    int from;
+    int to;
+    template <std::size_t I>
+    [[nodiscard]] int get() const {
+        return I == 0 ? from : to;
+    }
+    friend bool operator==(const Span&, const Span&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Span& value) { return out << value.from << ".." << value.to; }
 // Both ways to show it: the customization point wins.
 struct Customized {
     int id;
@@ -134,6 +146,13 @@ std::ostream& operator<<(std::ostream& out, const Customized&) { return out << "
 std::string harness_render(const Customized& value) { return "Customized<" + std::to_string(value.id) + ">"; }
 
 }  // namespace render_kinds
+
+template <>
+struct std::tuple_size<render_kinds::Span> : std::integral_constant<std::size_t, 2> {};
+template <std::size_t I>
+struct std::tuple_element<I, render_kinds::Span> {
+    using type = int;
+};
 
 namespace {
 
@@ -171,6 +190,9 @@ TEST(RenderValue, ShowsEachKindOfValue) {
         {"customized", rendered(Customized{7}), "Customized<7>"},
         {"customized in a list", rendered(std::vector<Customized>{{1}}), "[Customized<1>]"},
         {"unknown type", rendered(Money{5}), "render_kinds::Money{?}"},
+        // A range of its own type, shown through its operator<<.
+        {"file system path", rendered(std::filesystem::path("a/b")), R"("a/b")"},
+        {"tuple-like of its own", rendered(Span{1, 3}), "1..3"},
         {"address", rendered(&number).substr(0, 2), "0x"},
     };
     for (const Case& c : cases) {

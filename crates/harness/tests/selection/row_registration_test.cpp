@@ -33,6 +33,13 @@ const long amounts[] = {7, -3};
 enum class Colour { green, red };
 const Colour colours[] = {Colour::red, Colour::green};
 const int repeated[] = {4, 4};
+// Other rows label themselves as a check shows them, unless they show only
+// as a placeholder.
+const double rates[] = {0.5, 1.25};
+struct Plain {
+    int value;
+};
+const Plain plains[] = {{1}, {2}};
 
 }  // namespace
 
@@ -46,6 +53,8 @@ HARNESS_TEST_ROWS(paints, colours)(const Colour& colour) {
     rows_seen.emplace_back(colour == Colour::red ? "red" : "green");
 }
 HARNESS_TEST_ROWS(repeats, repeated)(const int& /*row*/) {}
+HARNESS_TEST_ROWS(rates, rates)(const double& /*row*/) {}
+HARNESS_TEST_ROWS(plain, plains)(const Plain& /*row*/) {}
 
 namespace {
 
@@ -66,8 +75,9 @@ const TestDescriptor& named(const std::vector<TestDescriptor>& tests, std::strin
 
 TEST(RowTests, AreNamedAfterTheirLabelsInNameOrder) {
     EXPECT_EQ(names_of(harness::TestRegistration::all()),
-              (std::vector<std::string>{"adds::-3", "adds::7", "converts::one", "converts::two", "paints::0",
-                                        "paints::1", "repeats::4", "repeats::4", "spells::1", "spells::beta",
+              (std::vector<std::string>{"adds::-3", "adds::7", "converts::one", "converts::two", "paints::Colour(0)",
+                                        "paints::Colour(1)", "plain::0", "plain::1", "rates::0.5", "rates::1.25",
+                                        "repeats::4", "repeats::4", "spells::1", "spells::beta",
                                         "spells::line\\nend\\t\\x01"}));
 }
 
@@ -78,8 +88,8 @@ TEST(RowTests, RepeatedLabelsAreRefusedAsATestRegisteredTwice) {
 TEST(RowTests, EachRunsItsOwnRow) {
     const std::vector<TestDescriptor> tests = harness::TestRegistration::all();
     rows_seen.clear();
-    for (const std::string_view name :
-         {"converts::two", "converts::one", "spells::line\\nend\\t\\x01", "spells::1", "adds::-3", "paints::1"}) {
+    for (const std::string_view name : {"converts::two", "converts::one", "spells::line\\nend\\t\\x01", "spells::1",
+                                        "adds::-3", "paints::Colour(0)"}) {
         EXPECT_TRUE(named(tests, name).function().succeeded()) << name;
     }
     EXPECT_EQ(rows_seen, (std::vector<std::string>{"two", "one", "line\nend\t\x01", "", "-3", "green"}));
