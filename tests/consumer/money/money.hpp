@@ -11,8 +11,8 @@
 #include <vector>
 
 // A small money library: amounts in minor units of one currency. Built with
-// MONEY_PLANTED_FAULT it loses the remainder of an allocation and the sign of
-// a parsed amount, for the run that shows how failures read.
+// MONEY_PLANTED_FAULT it loses a minor unit of an allocation's remainder and
+// the sign of a parsed amount, for the run that shows how failures read.
 namespace money {
 
 enum class Currency { eur, usd, jpy };
@@ -54,9 +54,12 @@ inline std::ostream& operator<<(std::ostream& out, const Money& money) {
         shares.push_back({total.minor_units * ratio / parts, total.currency});
         given += shares.back().minor_units;
     }
-#if !defined(MONEY_PLANTED_FAULT)
-    for (std::size_t i = 0; given < total.minor_units; ++i, ++given) ++shares[i % shares.size()].minor_units;
+#if defined(MONEY_PLANTED_FAULT)
+    const std::int64_t owed = total.minor_units - 1;
+#else
+    const std::int64_t owed = total.minor_units;
 #endif
+    for (std::size_t i = 0; given < owed; ++i, ++given) ++shares[i % shares.size()].minor_units;
     return shares;
 }
 
