@@ -65,6 +65,16 @@ expect_text("${listed}" ": registered/carrier_api\n")
 expect_text("${listed}" ": registered/totals_stop_at_their_end\n")
 
 expect_text("${listed}" ": money/money_parses::12.34 EUR\n")
+# A test that runs alone in its process runs alone among CTest's tests too.
+run(SUCCEEDS alone "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --show-only=json-v1
+    --tests-regex "^money/money_parses_bare_amounts_in_the_default_currency$")
+expect_text("${alone}" "\"RUN_SERIAL\"")
+run(SUCCEEDS beside "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --show-only=json-v1
+    --tests-regex "^money/money_parses_bare_amounts_in_euro$")
+string(FIND "${beside}" "\"RUN_SERIAL\"" found)
+if(NOT found EQUAL -1)
+    message(FATAL_ERROR "money_parses_bare_amounts_in_euro may run beside other tests, yet it runs alone:\n${beside}")
+endif()
 expect_text("${listed}" ": money/money_rates_from_the_bank\n")
 
 run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --parallel 4

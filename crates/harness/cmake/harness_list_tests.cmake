@@ -18,6 +18,31 @@ function(_harness_bracketed out text)
     set(${out} "[${level}[${text}]${level}]" PARENT_SCOPE)
 endfunction()
 
+# Sets OUT to the names of the tests that must run while no other test runs,
+# each on a line of its own between line ends, read from the JSON listing
+# (which names them; the plain one does not). CTest runs them serially.
+function(_harness_tests_that_run_alone out)
+    set(alone "\n")
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" -E env HARNESS_BOOTSTRAP=1
+                ${harness_emulator} "${harness_executable}" -Zunstable-options --list --format json
+        WORKING_DIRECTORY "${harness_working_directory}"
+        TIMEOUT ${harness_timeout}
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE listing
+        ERROR_QUIET)
+    if(result STREQUAL "0")
+        string(REGEX MATCHALL "[^\n]*\"runs_alone\": true[^\n]*" lines "${listing}")
+        foreach(line IN LISTS lines)
+            string(JSON name ERROR_VARIABLE error GET "${line}" name)
+            if(error STREQUAL "NOTFOUND")
+                string(APPEND alone "${name}\n")
+            endif()
+        endforeach()
+    endif()
+    set(${out} "${alone}" PARENT_SCOPE)
+endfunction()
+
 # Sets OUT to the CTest file that registers the tests listed with PARAMETERS.
 # At STAGE TEST, a listing newer than the executable, the parameters and this
 # script is kept; a failed one never is, so that the next run lists again.
@@ -54,6 +79,11 @@ function(harness_list_tests parameters stage out)
             string(CONCAT failure "Listing the tests of ${harness_target} failed (${result}):\n  ${shown}\n"
                 "Standard output:\n${listing}\nStandard error:\n${errors}")
         endif()
+    endif()
+
+    set(alone "")
+    if(failure STREQUAL "")
+        _harness_tests_that_run_alone(alone)
     endif()
 
     set(command "")
@@ -100,8 +130,13 @@ function(harness_list_tests parameters stage out)
         set(name "${CMAKE_MATCH_1}")
         _harness_bracketed(quoted_name "${name}")
         _harness_bracketed(quoted_test "${harness_prefix}${name}${harness_suffix}")
+        set(test_properties "${properties}")
+        string(FIND "${alone}" "\n${name}\n" found)
+        if(NOT found EQUAL -1)
+            string(APPEND test_properties " RUN_SERIAL TRUE")
+        endif()
         string(APPEND content "add_test(${quoted_test}${command} --exact -- ${quoted_name})\n"
-                              "set_tests_properties(${quoted_test} PROPERTIES ${properties})\n")
+                              "set_tests_properties(${quoted_test} PROPERTIES ${test_properties})\n")
         string(REPLACE ";" "\\;" listed "${harness_prefix}${name}${harness_suffix}")
         list(APPEND names "${listed}")
     endwhile()

@@ -101,7 +101,10 @@ void JsonReport::test_listed(const TestDescriptor& test) {
     append_text(line, test.source_file);
     line += ", \"start_line\": " + std::to_string(test.start_line) +
             ", \"start_col\": " + std::to_string(test.start_col) + ", \"end_line\": " + std::to_string(test.end_line) +
-            ", \"end_col\": " + std::to_string(test.end_col) + " }\n";
+            ", \"end_col\": " + std::to_string(test.end_col);
+    // Only where set, so that the line of every other test stays as it was.
+    if (test.runs_alone) line += ", \"runs_alone\": true";
+    line += " }\n";
     // Listed tests follow one another without waiting: written with the last line.
     stream_.hold(line);
     ++listed_;
