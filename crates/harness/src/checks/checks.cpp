@@ -68,7 +68,7 @@ std::string_view relation_symbol(Relation relation) noexcept {
 }
 
 long double limit_of(long double left, long double right, Tolerance tolerance) noexcept {
-    const long double amount = tolerance.amount;
+    const auto amount = static_cast<long double>(tolerance.amount);
     return tolerance.relative ? amount * std::max(std::fabs(left), std::fabs(right)) : amount;
 }
 
