@@ -24,7 +24,8 @@ endfunction()
 #                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex]
 #                   [EXPECT_STDERR file | EXPECT_STDERR_PATTERN regex]
 #                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal|closed|nonblocking-slow-pipe]
-#                   [ENVIRONMENT var=value...] [RUN_UNDER tool args...] [ANY_ORDER] [JSON_LINES] [JUNIT]
+#                   [ENVIRONMENT var=value...] [RUN_UNDER tool args...] [ANY_ORDER] [JSON_LINES]
+#                   [JUNIT [JUNIT_COUNTS_VARY]]
 #                   [SIGNAL SIGINT|SIGTERM [SIGNAL_WHEN text]]):
 # In the arguments, {log} names a log file in a new folder, whose bytes must be
 # EXPECT_LOG's, and {folder} that folder; {many:N:TEXT}, {long:N:C} and
@@ -34,19 +35,54 @@ endfunction()
 # ANY_ORDER, as reports of several threads, whose order varies. JSON_LINES has
 # every line of the output parsed as JSON, and the finish line's counts held to
 # the results; JUNIT has the output parsed as XML and validated against the
-# JUnit schemas that CI tools use, where present, and its failure count held to
-# its test cases. SIGNAL is sent to the running executable once its output
-# holds SIGNAL_WHEN, or after a second.
+# JUnit schemas that CI tools use, where present, its counts held to its test
+# cases, and junitparser's counts of it held to the harness's summary of the
+# same command run with a JSON report (with JUNIT_COUNTS_VARY, for runs whose
+# counts vary, to the counts that the document declares). SIGNAL is sent to
+# the running executable once its output holds SIGNAL_WHEN, or after a second.
+#
+# Where the schemas or junitparser are missing, those checks are skipped with a
+# note; with PROJECT_JUNIT_VALIDATION=required in the environment, as CI sets
+# it, the configuration fails instead.
+set(junit_validation_required OFF)
+if("$ENV{PROJECT_JUNIT_VALIDATION}" STREQUAL "required")
+    set(junit_validation_required ON)
+endif()
+function(project_junit_check_missing what)
+    if(junit_validation_required)
+        message(FATAL_ERROR "PROJECT_JUNIT_VALIDATION=required, but ${what}")
+    endif()
+    message(NOTICE "note: ${what}; the JUnit documents of the black-box tests are not checked with it")
+endfunction()
+
 set(junit_schema_dir "${CMAKE_CURRENT_LIST_DIR}/../../shared/junit")
 set(PROJECT_JUNIT_SCHEMAS "")
 foreach(schema IN ITEMS jenkins-xunit-junit-10.xsd junit5-jenkins-junit-4.xsd)
-    if(EXISTS "${junit_schema_dir}/${schema}")
-        list(APPEND PROJECT_JUNIT_SCHEMAS "${junit_schema_dir}/${schema}")
+    cmake_path(NORMAL_PATH junit_schema_dir OUTPUT_VARIABLE schema_path)
+    string(APPEND schema_path "/${schema}")
+    if(EXISTS "${schema_path}")
+        list(APPEND PROJECT_JUNIT_SCHEMAS "${schema_path}")
+    else()
+        project_junit_check_missing("the JUnit schema ${schema_path} is missing")
     endif()
 endforeach()
+
+# Debian's python3-junitparser is installed for the system's interpreter, which
+# another one first on PATH (pyenv, a virtual environment) does not see.
+set(PROJECT_JUNITPARSER_PYTHON "")
+foreach(candidate IN ITEMS "${Python3_EXECUTABLE}" /usr/bin/python3)
+    execute_process(COMMAND "${candidate}" -c "import junitparser" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+    if(status EQUAL 0)
+        set(PROJECT_JUNITPARSER_PYTHON "${candidate}")
+        break()
+    endif()
+endforeach()
+if(NOT PROJECT_JUNITPARSER_PYTHON)
+    project_junit_check_missing("no Python interpreter here has junitparser (Debian's python3-junitparser)")
+endif()
 set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
 function(add_blackbox_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO;SIGNAL;SIGNAL_WHEN" "COMMAND;ENVIRONMENT;RUN_UNDER")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT;JUNIT_COUNTS_VARY" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO;SIGNAL;SIGNAL_WHEN" "COMMAND;ENVIRONMENT;RUN_UNDER")
     list(POP_FRONT arg_COMMAND target)
     set(expectations --status "${arg_EXPECT_STATUS}")
     if(NOT WIN32)
@@ -79,6 +115,12 @@ function(add_blackbox_test)
         foreach(schema IN LISTS PROJECT_JUNIT_SCHEMAS)
             list(APPEND expectations --xml-schema "${schema}")
         endforeach()
+        if(PROJECT_JUNITPARSER_PYTHON)
+            list(APPEND expectations --junitparser "${PROJECT_JUNITPARSER_PYTHON}")
+            if(arg_JUNIT_COUNTS_VARY)
+                list(APPEND expectations --junit-counts-vary)
+            endif()
+        endif()
     endif()
     foreach(stream IN ITEMS STDOUT STDERR)
         string(TOLOWER "${stream}" option)

@@ -258,15 +258,65 @@ def parse_failures(stdout: bytes, args) -> list:
         if not failures:
             for suite in xml.etree.ElementTree.fromstring(stdout).iter("testsuite"):
                 cases = list(suite.iter("testcase"))
-                failed = sum(1 for case in cases if case.find("failure") is not None)
-                if str(failed) != suite.get("failures"):
-                    failures.append(f"the testsuite counts failures=\"{suite.get('failures')}\", "
-                                    f"its test cases hold {failed}\n")
-                # Ignored tests have no test case.
-                if len(cases) != int(suite.get("tests", "0")) - int(suite.get("skipped", "0")):
-                    failures.append(f"the testsuite counts tests=\"{suite.get('tests')}\" "
-                                    f"skipped=\"{suite.get('skipped')}\", and has {len(cases)} test cases\n")
+                held = {"tests": len(cases),
+                        "failures": sum(1 for case in cases if case.find("failure") is not None),
+                        "skipped": sum(1 for case in cases if case.find("skipped") is not None)}
+                for name, count in held.items():
+                    if str(count) != suite.get(name):
+                        failures.append(f"the testsuite counts {name}=\"{suite.get(name)}\", "
+                                        f"its test cases hold {count}\n")
     return failures
+
+
+def json_command(command):
+    """The command with its JUnit report asked for as JSON lines."""
+    result, index = [], 0
+    while index < len(command):
+        if command[index] == "--format" and command[index + 1:index + 2] == ["junit"]:
+            result.extend(["--format", "json"])
+            index += 2
+        else:
+            result.append("--format=json" if command[index] == "--format=junit" else command[index])
+            index += 1
+    if result == command:
+        raise SystemExit("--junitparser needs a command with --format junit")
+    return result
+
+
+def summary_of(command, environment, args):
+    """The harness's summary (passed, failed, ignored) of the same command run again with a JSON report."""
+    with tempfile.TemporaryDirectory() as folder:
+        command = expanded(json_command(command), {"{log}": os.path.join(folder, "run.log"), "{folder}": folder})
+        if args.signal:
+            run = run_signalled(command, environment, args.signal, None)
+        else:
+            run = run_command(command, environment, "pipe")
+    for line in reversed(run.stdout.decode("utf-8", "replace").splitlines()):
+        event = json.loads(line)
+        if event.get("type") == "suite" and event.get("event") in ("ok", "failed"):
+            return event["passed"], event["failed"], event["ignored"]
+    raise SystemExit("the JSON run has no summary:\n" + run.stdout.decode("utf-8", "replace"))
+
+
+def declared_summary(stdout: bytes):
+    """The summary that the document's suite declares, for runs whose counts vary from one run to the next."""
+    suite = next(xml.etree.ElementTree.fromstring(stdout).iter("testsuite"))
+    failed, ignored = int(suite.get("failures")), int(suite.get("skipped"))
+    return int(suite.get("tests")) - failed - ignored, failed, ignored
+
+
+def junitparser_failures(stdout: bytes, summary, python: str) -> list:
+    """What junit_counts.py, run by an interpreter that has junitparser, finds wrong with the counts."""
+    passed, failed, ignored = summary
+    with tempfile.NamedTemporaryFile(suffix=".xml") as document:
+        document.write(stdout)
+        document.flush()
+        result = subprocess.run([python, os.path.join(os.path.dirname(os.path.abspath(__file__)), "junit_counts.py"),
+                                 document.name, "--passed", str(passed), "--failed", str(failed),
+                                 "--ignored", str(ignored)], capture_output=True)
+    if result.returncode == 0:
+        return []
+    return [result.stderr.decode("utf-8", "replace") or f"junit_counts.py ended with status {result.returncode}\n"]
 
 
 def main() -> int:
@@ -289,6 +339,12 @@ def main() -> int:
     parser.add_argument("--json-lines", action="store_true", help="every line of stdout must parse as JSON")
     parser.add_argument("--xml", action="store_true", help="stdout must be one well-formed XML document")
     parser.add_argument("--xml-schema", action="append", default=[], help="an XML schema that stdout must satisfy")
+    parser.add_argument("--junitparser", metavar="PYTHON",
+                        help="an interpreter that has junitparser: its counts of the document must equal the "
+                             "harness's summary of the same command run with --format json")
+    parser.add_argument("--junit-counts-vary", action="store_true",
+                        help="with --junitparser: the run's counts vary from one run to the next, so they are held "
+                             "to the summary that the document's suite declares")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("--path-separator", default="\\",
                         help="what stands between folders in the source paths that the program writes")
@@ -306,11 +362,11 @@ def main() -> int:
 
     with tempfile.TemporaryDirectory() as folder:
         log_path = os.path.join(folder, "run.log")
-        command = expanded(command, {"{log}": log_path, "{folder}": folder})
+        run_line = expanded(command, {"{log}": log_path, "{folder}": folder})
         if args.signal:
-            run = run_signalled(command, environment, args.signal, args.signal_when)
+            run = run_signalled(run_line, environment, args.signal, args.signal_when)
         else:
-            run = run_command(command, environment, args.stdout_to)
+            run = run_command(run_line, environment, args.stdout_to)
         log = None
         if args.log:
             with open(log_path, "rb") as file:
@@ -337,6 +393,9 @@ def main() -> int:
         if actual != expected:
             failures.append(differences(name, expected, actual))
     failures.extend(parse_failures(run.stdout, args))
+    if args.junitparser and not failures:
+        summary = declared_summary(run.stdout) if args.junit_counts_vary else summary_of(command, environment, args)
+        failures.extend(junitparser_failures(run.stdout, summary, args.junitparser))
     if args.log:
         with open(args.log, "rb") as file:
             expected_log = with_separator(file.read(), args.path_separator)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -21,6 +22,13 @@ namespace harness {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A note as a failure's message, without the line ends that set it apart in the output.
+std::string without_line_ends_around(std::string_view note) {
+    const std::size_t first = note.find_first_not_of('\n');
+    if (first == std::string_view::npos) return {};
+    return std::string(note.substr(first, note.find_last_not_of('\n') + 1 - first));
+}
 
 struct RunningThread {
     std::size_t index;
@@ -126,12 +134,12 @@ private:
                     });
             } catch (const std::system_error& error) {
                 if (running_.empty()) {
-                    report(
-                        index,
-                        TestResult{.kind = ResultKind::failed,
-                                   .captured_output = CapturedText(
-                                       std::string("no thread could be started for the test: ") + error.what() + "\n")},
-                        tally);
+                    const std::string message = std::string("no thread could be started for the test: ") + error.what();
+                    report(index,
+                           TestResult{.kind = ResultKind::failed,
+                                      .captured_output = CapturedText(message + "\n"),
+                                      .failure_message = message},
+                           tally);
                     return {};
                 }
                 std::optional<RunNews> news = completions_->pop(std::nullopt);
@@ -191,7 +199,9 @@ private:
                               .captured_output = output ? std::move(*output) : CapturedText{}};
             const Clock::time_point now = Clock::now();
             if (settings_.execution.time) result.exec_time = now - running->started;
-            result.captured_output += note_for(*running);
+            const std::string note = note_for(*running);
+            result.captured_output += note;
+            result.failure_message = without_line_ends_around(note);
             report(index, std::move(result), tally);
         }
     }

@@ -48,21 +48,28 @@ bool meets_expectation(const ShouldPanic& should_panic, const std::optional<std:
 
 // How a test that did not skip ended, by its first failure, wherever that
 // happened: also a check that the body swallowed, or one on a thread that the
-// test started.
-ResultKind judged(const TestDescriptor& test, const std::optional<std::string>& failure,
-                  const std::optional<std::chrono::nanoseconds>& exec_time, const ExecutionSettings& settings) {
+// test started. A failed test keeps what failed it.
+void judge(const TestDescriptor& test, const std::optional<std::string>& failure, const ExecutionSettings& settings,
+           TestResult& result) {
     const bool expected = meets_expectation(test.should_panic, failure);
-    if (!expected && test.should_panic.expectation != PanicExpectation::no) {
-        write_stopped_test_report("failed", failure ? "note: the failure message did not contain the expected text \"" +
-                                                          test.should_panic.expected_message + "\""
-                                                    : std::string("note: the test did not fail as expected"));
+    if (!expected) {
+        result.kind = ResultKind::failed;
+        if (test.should_panic.expectation == PanicExpectation::no) {
+            result.failure_message = failure;
+            return;
+        }
+        result.failure_message = failure ? "note: the failure message did not contain the expected text \"" +
+                                               test.should_panic.expected_message + "\""
+                                         : std::string("note: the test did not fail as expected");
+        write_stopped_test_report("failed", *result.failure_message);
+        return;
     }
-    if (!expected) return ResultKind::failed;
     if (settings.time && settings.time->error_on_excess &&
-        reached(*exec_time, threshold_for(*settings.time, test.test_type).critical_ms)) {
-        return ResultKind::failed_time_limit;
+        reached(*result.exec_time, threshold_for(*settings.time, test.test_type).critical_ms)) {
+        result.kind = ResultKind::failed_time_limit;
+        return;
     }
-    return ResultKind::ok;
+    result.kind = ResultKind::ok;
 }
 
 }  // namespace
@@ -95,7 +102,11 @@ TestResult execute_test(const TestDescriptor& test, const std::shared_ptr<TestCo
     // test's code swallowed must not hide a check that failed after it.
     const std::optional<std::string> failure = context->first_failure();
     if (!failure) result.skip_reason = context->skip_reason();
-    result.kind = result.skip_reason ? ResultKind::ignored : judged(test, failure, result.exec_time, settings);
+    if (result.skip_reason) {
+        result.kind = ResultKind::ignored;
+    } else {
+        judge(test, failure, settings, result);
+    }
     write_kept_test_output();
     take_descriptor_output();
     CapturedText output = context->finish();

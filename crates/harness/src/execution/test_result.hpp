@@ -16,6 +16,9 @@ struct TestResult {
     CapturedText captured_output;
     // Present when run times are reported.
     std::optional<std::chrono::nanoseconds> exec_time;
+    // What failed a failed test: its first failure's message, or the note
+    // that the harness wrote of it.
+    std::optional<std::string> failure_message;
     // The reason of a test that skipped itself.
     std::optional<std::string> skip_reason;
 };

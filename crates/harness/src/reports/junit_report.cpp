@@ -31,21 +31,22 @@ void JunitReport::run_start(std::size_t, std::optional<std::uint64_t>) {
 }
 
 void JunitReport::test_result(const TestDescriptor& test, const TestResult& result) {
-    if (result.kind == ResultKind::ignored) return;
     JunitName name = junit_name(test);
+    std::optional<std::string> message =
+        result.kind == ResultKind::ignored ? ignore_message_of(test, result) : result.failure_message;
     results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), result.kind,
-                                    result.exec_time.value_or(std::chrono::nanoseconds{0})});
+                                    result.exec_time.value_or(std::chrono::nanoseconds{0}), std::move(message)});
 }
 
 bool JunitReport::run_finish(const RunTally& tally) {
-    // The tests that ended: fewer than the run's when it stopped early.
-    const std::size_t reported = tally.passed + tally.failed + tally.ignored;
+    // Counted by the test cases written: fewer than the run's tests when it stopped early.
     std::string out = "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
-                      std::to_string(tally.failed) + "\" tests=\"" + std::to_string(reported) + "\" skipped=\"" +
+                      std::to_string(tally.failed) + "\" tests=\"" + std::to_string(results_.size()) + "\" skipped=\"" +
                       std::to_string(tally.ignored) + "\" >";
     // The outputs are the tally's, which keeps them in the order the results
     // came, as these are stored: taken from there, none is held twice.
     auto failure = tally.failures.begin();
+    auto time_failure = tally.time_failures.begin();
     auto success = tally.successes.begin();
     for (const StoredResult& result : results_) {
         out += "<testcase classname=\"";
@@ -55,11 +56,14 @@ bool JunitReport::run_finish(const RunTally& tally) {
         out += "\" time=\"";
         append_seconds_number(out, result.time);
         out += '"';
-        const auto append_output = [this, &out](const CapturedText& output) {
-            out += "<system-out>";
+        const auto append_wrapped = [this, &out](std::string_view open, std::string_view text, std::string_view close) {
+            out += open;
             stream_.hold(out);
-            write_wrapped_output(output.view(), stream_.holding_sink());
-            out = "</system-out>";
+            write_wrapped_output(text, stream_.holding_sink());
+            out = close;
+        };
+        const auto append_output = [&append_wrapped](const CapturedText& output) {
+            if (!output.empty()) append_wrapped("<system-out>", output.view(), "</system-out>");
         };
         switch (result.kind) {
             case ResultKind::ok: {
@@ -73,15 +77,31 @@ bool JunitReport::run_finish(const RunTally& tally) {
                 }
                 break;
             }
-            case ResultKind::failed: {
-                const CapturedText& output = (failure++)->output;
-                out += "><failure type=\"assert\"/>";
-                if (!output.empty()) append_output(output);
+            case ResultKind::failed:
+                out += "><failure type=\"assert\"";
+                if (result.message) {
+                    const std::string_view message = *result.message;
+                    out += " message=\"";
+                    append_xml_attribute(out, message.substr(0, message.find('\n')));
+                    append_wrapped("\">", message, "</failure>");
+                } else {
+                    out += "/>";
+                }
+                append_output((failure++)->output);
                 out += "</testcase>";
                 break;
-            }
-            case ResultKind::failed_time_limit: out += "><failure type=\"timeout\"/></testcase>"; break;
-            case ResultKind::ignored: break;
+            case ResultKind::failed_time_limit:
+                out += "><failure type=\"timeout\" message=\"time limit exceeded\"/>";
+                append_output((time_failure++)->output);
+                out += "</testcase>";
+                break;
+            case ResultKind::ignored:
+                if (result.message) {
+                    append_wrapped("><skipped>", *result.message, "</skipped></testcase>");
+                } else {
+                    out += "><skipped/></testcase>";
+                }
+                break;
         }
     }
     out += "<system-out/><system-err/></testsuite></testsuites>\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 namespace harness {
 
 // One JUnit XML document on one line: the declaration at run start, the rest
-// at run finish. A listing is the pretty one.
+// at run finish. Every result has its test case, an ignored one too, so that
+// consumers that count test cases agree with the suite's counts. A listing is
+// the pretty one.
 class JunitReport final : public ReportWriter {
 public:
     JunitReport(ReportStream& stream, bool show_output)
@@ -33,6 +36,8 @@ private:
         std::string case_name;
         ResultKind kind;
         std::chrono::nanoseconds time;
+        // What failed a failed test, or why an ignored one was not run.
+        std::optional<std::string> message;
     };
 
     ReportStream& stream_;
