@@ -27,6 +27,11 @@ def repository_root():
     repository = native.repository_name()
     return "" if repository == "@" else "external/%s/" % repository[1:]
 
+def package_relative(path):
+    """path, a file or folder of the calling package, from its repository's root."""
+    package = native.package_name()
+    return package + "/" + path if package else path
+
 def package_path(relative):
     """The path of a folder of the calling package, as the compiler is given it."""
-    return repository_root() + native.package_name() + "/" + relative
+    return repository_root() + package_relative(relative)

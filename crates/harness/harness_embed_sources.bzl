@@ -1,7 +1,7 @@
 """harness_embed_sources: a library of test sources whose failed condition checks quote their conditions."""
 
 load("@rules_cc//cc:defs.bzl", "cc_library")
-load("//bazel:project_copts.bzl", "repository_root")
+load("//bazel:project_copts.bzl", "package_relative", "repository_root")
 
 def harness_embed_sources(name, srcs, deps = [], copts = [], **kwargs):
     """A cc_library of srcs with the text of each .cpp among them built in.
@@ -15,7 +15,7 @@ def harness_embed_sources(name, srcs, deps = [], copts = [], **kwargs):
     for source in srcs:
         if not source.endswith(".cpp"):
             continue
-        recorded = native.package_name() + "/" + source
+        recorded = package_relative(source)
         generated = "harness_embedded/%s.cpp" % recorded.replace("/", "_").replace(".", "_").replace("-", "_")
         native.genrule(
             name = "%s_embed_%d" % (name, len(embedded)),
