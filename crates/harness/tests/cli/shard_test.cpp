@@ -39,7 +39,7 @@ TEST(ReadShard, ReadsTheIndexAndTheTotal) {
         SCOPED_TRACE(testing::PrintToString(c.values));
         const auto shard = harness::read_shard(variables(c.values));
         ASSERT_TRUE(std::holds_alternative<std::optional<harness::Shard>>(shard));
-        const std::optional<harness::Shard>& read = std::get<std::optional<harness::Shard>>(shard);
+        const auto& read = std::get<std::optional<harness::Shard>>(shard);
         ASSERT_EQ(read.has_value(), c.index.has_value());
         if (!read) continue;
         EXPECT_EQ(read->index, *c.index);
