@@ -85,6 +85,38 @@ expect_text("${output}" "registered/carrier_api (Skipped)")
 expect_text("${output}" "post_build/never_runs (Skipped)")
 expect_text("${output}" "pre_test/never_runs (one thread) (Skipped)")
 
+# One JUnit file for each post_build/ test, ignored ones too, named after the
+# test with the characters that file systems refuse (and "%" and ";") as %XX.
+# No name holds a semicolon any more, so the listing is read as lines rather
+# than as a CMake list, which brackets in names would throw.
+file(GLOB reports RELATIVE "${build}/junit" "${build}/junit/*")
+string(REPLACE ";" "\n" reports "${reports}\n")
+string(CONCAT expected_reports
+    "post_build%2F-looks like an option.xml\n"
+    "post_build%2F]==] then an unclosed [ and a trailing ]===.xml\n"
+    "post_build%2Fnames with spaces [and] %22quotes%22.xml\n"
+    "post_build%2Fnever_runs.xml\n"
+    "post_build%2Fquotes_its_failed_condition.xml\n"
+    "post_build%2Fsemi%3Bcolon, back%5Cslash, \${HOME} and #.xml\n"
+    "post_build%2Fuses_the_installed_service.xml\n")
+if(NOT reports STREQUAL expected_reports)
+    message(FATAL_ERROR "Expected the JUnit files\n${expected_reports}in ${build}/junit, found\n${reports}")
+endif()
+find_program(XMLLINT xmllint)
+while(NOT reports STREQUAL "")
+    string(FIND "${reports}" "\n" end)
+    string(SUBSTRING "${reports}" 0 ${end} report)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${reports}" ${end} -1 reports)
+    file(READ "${build}/junit/${report}" document)
+    expect_text("${document}" "<testsuites>")
+    if(XMLLINT)
+        run(SUCCEEDS output "${XMLLINT}" --noout "${build}/junit/${report}")
+    endif()
+endwhile()
+file(READ "${build}/junit/post_build%2Fnever_runs.xml" document)
+expect_text("${document}" "skipped=\"1\"")
+
 if(BROKEN_LISTINGS)
     run(FAILS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --tests-regex "^broken/")
     # The banner is left out with a warning, and the test after it is registered.

@@ -1,7 +1,7 @@
 # harness_discover_tests(TARGET [EXTRA_ARGS arg...] [TEST_PREFIX prefix] [TEST_SUFFIX suffix]
 #                        [PROPERTIES name value...] [WORKING_DIRECTORY dir]
 #                        [DISCOVERY_TIMEOUT seconds] [DISCOVERY_MODE POST_BUILD|PRE_TEST]
-#                        [TEST_LIST variable])
+#                        [TEST_LIST variable] [JUNIT_OUTPUT_DIR dir])
 #
 # Registers each test of the harness executable TARGET as a CTest test of its
 # own, named PREFIX NAME SUFFIX, that runs `TARGET EXTRA_ARGS... --exact -- NAME`
@@ -12,7 +12,13 @@
 # HARNESS_DISCOVERY_MODE), or when ctest starts and the executable is newer
 # than the last listing with PRE_TEST. In CTest's scope, the variable TEST_LIST
 # (default TARGET_TESTS) holds the registered names as a CMake list, where a
-# name with an unmatched bracket runs into the next. Values may hold generator
+# name with an unmatched bracket runs into the next. With JUNIT_OUTPUT_DIR (made
+# absolute from the current binary directory, and created when ctest starts),
+# each test writes its JUnit document to dir/NAME.xml, NAME being the test's
+# whole name with "%", ";", control characters and the characters that Linux or
+# Windows forbid in a file name (/ \ : * ? " < > |) written as %XX, so that
+# names never share a file; it is set through the ENVIRONMENT_MODIFICATION
+# property, which PROPERTIES must leave alone. Values may hold generator
 # expressions.
 #
 # A listing that fails, times out or prints anything but test names registers
@@ -21,7 +27,7 @@
 # no test fails, and an ignored test is reported as skipped.
 function(harness_discover_tests target)
     cmake_parse_arguments(PARSE_ARGV 1 arg ""
-        "TEST_PREFIX;TEST_SUFFIX;WORKING_DIRECTORY;DISCOVERY_TIMEOUT;DISCOVERY_MODE;TEST_LIST"
+        "TEST_PREFIX;TEST_SUFFIX;WORKING_DIRECTORY;DISCOVERY_TIMEOUT;DISCOVERY_MODE;TEST_LIST;JUNIT_OUTPUT_DIR"
         "EXTRA_ARGS;PROPERTIES")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "harness_discover_tests: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -58,6 +64,9 @@ function(harness_discover_tests target)
     if(NOT arg_WORKING_DIRECTORY)
         set(arg_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     endif()
+    if(arg_JUNIT_OUTPUT_DIR)
+        cmake_path(ABSOLUTE_PATH arg_JUNIT_OUTPUT_DIR BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
+    endif()
     if(NOT arg_TEST_LIST)
         set(arg_TEST_LIST "${target}_TESTS")
     endif()
@@ -88,6 +97,7 @@ function(harness_discover_tests target)
             "executable;$<TARGET_FILE:${target}>" "target;${target}" "prefix;${arg_TEST_PREFIX}"
             "suffix;${arg_TEST_SUFFIX}" "working_directory;${arg_WORKING_DIRECTORY}"
             "timeout;${arg_DISCOVERY_TIMEOUT}" "test_list;${arg_TEST_LIST}" "cmake;${CMAKE_COMMAND}"
+            "junit_output_dir;${arg_JUNIT_OUTPUT_DIR}"
             "tests_file;${base}_tests${config_suffix}.cmake" "failure_file;${base}_failure${config_suffix}.cmake")
         list(POP_FRONT pair name)
         _harness_bracketed(value "${pair}")

@@ -43,12 +43,38 @@ function(_harness_tests_that_run_alone out)
     set(${out} "${alone}" PARENT_SCOPE)
 endfunction()
 
+# NAME as a file name that Linux and Windows both accept: "%", ";" (which
+# would split a CMake list), control characters and / \ : * ? " < > | become
+# %XX, so that two names never give one file.
+function(_harness_file_name out name)
+    string(REPLACE "%" "%25" safe "${name}")
+    set(codes 34 42 47 58 59 60 62 63 92 124 127)
+    foreach(code RANGE 1 31)
+        list(APPEND codes ${code})
+    endforeach()
+    foreach(code IN LISTS codes)
+        string(ASCII ${code} character)
+        math(EXPR hex "${code}" OUTPUT_FORMAT HEXADECIMAL)
+        string(SUBSTRING "${hex}" 2 -1 hex)
+        string(TOUPPER "${hex}" hex)
+        if(code LESS 16)
+            set(hex "0${hex}")
+        endif()
+        string(REPLACE "${character}" "%${hex}" safe "${safe}")
+    endforeach()
+    set(${out} "${safe}" PARENT_SCOPE)
+endfunction()
+
 # Sets OUT to the CTest file that registers the tests listed with PARAMETERS.
 # At STAGE TEST, a listing newer than the executable, the parameters and this
 # script is kept; a failed one never is, so that the next run lists again.
 function(harness_list_tests parameters stage out)
     include("${parameters}")
     set(${out} "${harness_tests_file}" PARENT_SCOPE)
+    # Made before each run, also of a listing kept from before.
+    if(stage STREQUAL "TEST" AND NOT harness_junit_output_dir STREQUAL "")
+        file(MAKE_DIRECTORY "${harness_junit_output_dir}")
+    endif()
     if(stage STREQUAL "TEST" AND EXISTS "${harness_tests_file}")
         set(fresh TRUE)
         foreach(input IN ITEMS "${harness_executable}" "${parameters}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
@@ -137,6 +163,12 @@ function(harness_list_tests parameters stage out)
         endif()
         string(APPEND content "add_test(${quoted_test}${command} --exact -- ${quoted_name})\n"
                               "set_tests_properties(${quoted_test} PROPERTIES ${test_properties})\n")
+        if(NOT harness_junit_output_dir STREQUAL "")
+            _harness_file_name(file_name "${harness_prefix}${name}${harness_suffix}")
+            string(REPLACE ";" "\\;" report "XML_OUTPUT_FILE=set:${harness_junit_output_dir}/${file_name}.xml")
+            _harness_bracketed(quoted_report "${report}")
+            string(APPEND content "set_tests_properties(${quoted_test} PROPERTIES ENVIRONMENT_MODIFICATION ${quoted_report})\n")
+        endif()
         string(REPLACE ";" "\\;" listed "${harness_prefix}${name}${harness_suffix}")
         list(APPEND names "${listed}")
     endwhile()

@@ -10,6 +10,7 @@
 #include "checks/name_position.hpp"
 #include "cli/command_line.hpp"
 #include "cli/help_text.hpp"
+#include "cli/shard.hpp"
 #include "cli/thread_count.hpp"
 #include "cli/time_limits.hpp"
 #include "execution/descriptor_capture.hpp"
@@ -18,9 +19,12 @@
 #include "harness/test.hpp"
 #include "platform/platform.hpp"
 #include "reports/json_report.hpp"
+#include "reports/junit_file.hpp"
 #include "reports/junit_report.hpp"
 #include "reports/log_file.hpp"
+#include "reports/marker_file.hpp"
 #include "reports/pretty_report.hpp"
+#include "reports/report_pair.hpp"
 #include "reports/report_stream.hpp"
 #include "reports/terse_report.hpp"
 #include "selection/selection.hpp"
@@ -32,11 +36,29 @@ namespace {
 
 constexpr int failure_status = 101;
 
+// TEST_PREMATURE_EXIT_FILE: it stands from the start until the harness ends
+// the process on its own terms, so that a caller can tell a process that died
+// on the way, or whose run a crash, an interrupt, exit() or a time limit cut
+// short.
+std::optional<std::string>& premature_exit_file() {
+    static std::optional<std::string> path;
+    return path;
+}
+
+void remove_premature_exit_file() noexcept {
+    if (const std::optional<std::string>& path = premature_exit_file()) (void)platform::remove_file(*path);
+}
+
 // While no test runs, the process ends through its normal exit, which runs
 // atexit handlers and static destructors (and so writes coverage data).
+[[noreturn]] void exit_with_status(int status) {
+    std::exit(status);  // NOLINT(concurrency-mt-unsafe): no test runs
+}
+
 [[noreturn]] void exit_with_error(std::string_view text) {
     (void)platform::write_stream(platform::Stream::error, text);
-    std::exit(failure_status);  // NOLINT(concurrency-mt-unsafe): no test runs
+    remove_premature_exit_file();
+    exit_with_status(failure_status);
 }
 
 // Tests may still run and write through the redirected streams and read their
@@ -61,6 +83,20 @@ std::size_t threads_or_exit(const RunOptions& options) {
     auto count = thread_count(options, process_variable);
     if (const auto* stop = std::get_if<EnvironmentStop>(&count)) exit_on_stop(*stop);
     return std::get<std::size_t>(count);
+}
+
+std::optional<Shard> shard_or_exit() {
+    auto shard = read_shard(process_variable);
+    if (const auto* stop = std::get_if<EnvironmentStop>(&shard)) exit_on_stop(*stop);
+    return std::get<std::optional<Shard>>(shard);
+}
+
+void create_marker_or_exit(std::string_view variable_name) {
+    const std::optional<std::string> path = process_variable(variable_name);
+    if (!path) return;
+    if (std::optional<std::string> error = create_marker_file(variable_name, *path)) {
+        exit_with_error("error: " + *error + "\n");
+    }
 }
 
 TimeLimits time_limits_or_exit() {
@@ -91,23 +127,32 @@ void warn_of_logfile(OutputFormat format) {
     }
 }
 
-// The report, and the log file beside it when one was asked for.
+// The report, with the log file beside it when one was asked for, and the
+// JUnit document in a file when a path for it is given.
 class Reports {
 public:
-    Reports(const RunOptions& options, ReportStream& stream, ConsoleReportOptions console)
-        : report_(report_for(options.format, stream, console)) {
+    Reports(const RunOptions& options, ReportStream& stream, ConsoleReportOptions console,
+            const std::optional<std::string>& junit_path = std::nullopt)
+        : report_(report_for(options.format, stream, console)), writer_(report_.get()) {
         if (options.logfile) {
             log_.emplace(*options.logfile);
-            logged_.emplace(*report_, *log_);
+            writer_ = &logged_.emplace(*writer_, *log_);
+        }
+        if (junit_path) {
+            junit_file_.emplace(*junit_path, options.show_output);
+            writer_ = &filed_.emplace(*writer_, *junit_file_);
         }
     }
 
-    [[nodiscard]] ReportWriter& writer() noexcept { return logged_ ? static_cast<ReportWriter&>(*logged_) : *report_; }
+    [[nodiscard]] ReportWriter& writer() noexcept { return *writer_; }
 
 private:
     std::unique_ptr<ReportWriter> report_;
+    ReportWriter* writer_;
     std::optional<LogFile> log_;
-    std::optional<LoggedReport> logged_;
+    std::optional<ReportPair> logged_;
+    std::optional<JunitFile> junit_file_;
+    std::optional<ReportPair> filed_;
 };
 
 void list_selected(const RunOptions& options, const Selection& selection) {
@@ -134,10 +179,17 @@ void list_selected(const RunOptions& options, const Selection& selection) {
     writer.listing_finish();
 }
 
-// Whether every test passed; a run that leaves tests running behind ends the
-// process without waiting for them.
-bool run_selected(const RunOptions& options, Selection& selection) {
+enum class RunEnd { passed, failed, cut_short };
+
+// How the run ended; a run that leaves tests running behind ends the process
+// without waiting for them.
+RunEnd run_selected(const RunOptions& options, Selection& selection) {
     const TimeLimits limits = time_limits_or_exit();
+    // The listing stays whole: discovery reads the whole selection from it.
+    if (const std::optional<Shard> shard = shard_or_exit()) {
+        keep_shard(selection, *shard);
+        create_marker_or_exit(variable::shard_status_file);
+    }
     RunSettings settings{
         .threads = options.run_tests ? threads_or_exit(options) : 1,
         .run_tests = options.run_tests,
@@ -157,14 +209,16 @@ bool run_selected(const RunOptions& options, Selection& selection) {
     ReportStream stream(choose_color_mode(options.color, !options.no_capture));
     Reports reports(
         options, stream,
-        {.names_at_start = settings.threads == 1, .show_output = options.show_output, .time = options.time_options});
+        {.names_at_start = settings.threads == 1, .show_output = options.show_output, .time = options.time_options},
+        process_variable(variable::xml_output_file));
     const StreamRedirection redirection;
     std::optional<DescriptorCapture> descriptors;
     if (settings.execution.capture_output) descriptors.emplace();
     try {
         const RunOutcome outcome = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
         if (outcome.tests_abandoned) platform::exit_process(failure_status);
-        return outcome.succeeded;
+        if (outcome.stopped) return RunEnd::cut_short;
+        return outcome.succeeded ? RunEnd::passed : RunEnd::failed;
     } catch (const ReportWriteError& error) {
         stream.write_held_if_possible();
         abandon_run_with_error(write_error_text(error));
@@ -184,6 +238,8 @@ int run_registered_tests() {
 
 int run_registered_tests(std::span<const TestDescriptor> table) {
     platform::prepare_process();
+    create_marker_or_exit(variable::premature_exit_file);
+    premature_exit_file() = process_variable(variable::premature_exit_file);
     const std::vector<std::string> arguments = platform::process_arguments();
     const CommandLine command_line = parse_command_line(arguments, process_variable);
     if (const auto* error = std::get_if<CommandLineError>(&command_line)) {
@@ -194,6 +250,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
         if (std::holds_alternative<HelpRequested>(command_line)) {
             ReportStream(ColorMode::none)
                 .write(help_text(arguments.empty() ? std::string_view{"..."} : std::string_view{arguments.front()}));
+            remove_premature_exit_file();
             return 0;
         }
         const auto& options = std::get<RunOptions>(command_line);
@@ -201,11 +258,14 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
         if (options.logfile) warn_of_logfile(options.format);
         if (const std::optional<std::string> fault = table_fault(table)) exit_with_error("error: " + *fault + "\n");
         Selection selection = select_tests(table, options);
+        RunEnd end = RunEnd::passed;
         if (options.list) {
             list_selected(options, selection);
-        } else if (!run_selected(options, selection)) {
-            std::exit(failure_status);  // NOLINT(concurrency-mt-unsafe): no test runs any more
+        } else {
+            end = run_selected(options, selection);
         }
+        if (end != RunEnd::cut_short) remove_premature_exit_file();
+        if (end != RunEnd::passed) exit_with_status(failure_status);
         return 0;
     } catch (const ReportWriteError& error) {
         exit_on_write_error(error);

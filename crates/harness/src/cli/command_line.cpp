@@ -137,6 +137,10 @@ private:
         options_.bench_benchmarks = given_.has(Option::bench);
         options_.run_tests = !given_.has(Option::bench) || given_.has(Option::test);
         options_.filters = given_.filters;
+        // A caller's filter, as one more free argument; empty, it filters nothing.
+        if (std::optional<std::string> filter = variable_(variable::test_filter); filter && !filter->empty()) {
+            options_.filters.push_back(std::move(*filter));
+        }
     }
 
     Failure read_run_ignored() {

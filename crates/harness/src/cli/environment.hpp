@@ -21,6 +21,12 @@ inline constexpr std::string_view backtrace = "HARNESS_BACKTRACE";
 inline constexpr std::string_view test_timeout = "HARNESS_TEST_TIMEOUT";
 // Bazel's test protocol.
 inline constexpr std::string_view bazel_test_timeout = "TEST_TIMEOUT";
+inline constexpr std::string_view total_shards = "TEST_TOTAL_SHARDS";
+inline constexpr std::string_view shard_index = "TEST_SHARD_INDEX";
+inline constexpr std::string_view shard_status_file = "TEST_SHARD_STATUS_FILE";
+inline constexpr std::string_view xml_output_file = "XML_OUTPUT_FILE";
+inline constexpr std::string_view test_filter = "TESTBRIDGE_TEST_ONLY";
+inline constexpr std::string_view premature_exit_file = "TEST_PREMATURE_EXIT_FILE";
 }  // namespace variable
 
 // A variable's value, or absent when it is unset or not valid text.

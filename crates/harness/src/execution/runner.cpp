@@ -84,6 +84,8 @@ public:
     // Whether an alarm stopped the run.
     [[nodiscard]] bool alarmed() const noexcept { return alarmed_; }
     [[nodiscard]] bool tests_abandoned() const noexcept { return !running_.empty(); }
+    // Whether an alarm or a time limit stopped the run.
+    [[nodiscard]] bool cut_short() const noexcept { return cut_short_; }
 
 private:
     // Whether the test's body runs: an ignored test only reports its result.
@@ -184,6 +186,7 @@ private:
     template <class Note>
     void stop(RunTally& tally, Note note_for) {
         stopped_ = true;
+        cut_short_ = true;
         while (std::optional<Completion> completion = completions_->take_completion(Clock::now())) {
             finish(std::move(*completion), tally);
         }
@@ -290,6 +293,7 @@ private:
     std::vector<RunningThread> running_;
     bool stopped_ = false;
     bool alarmed_ = false;
+    bool cut_short_ = false;
 };
 
 }  // namespace
@@ -311,7 +315,7 @@ RunOutcome run_tests(const std::vector<const TestDescriptor*>& tests, std::size_
     tally.failed_beyond_results = failed_outside_tests() || run.alarmed();
     const bool succeeded = events.run_finish(tally);
     if (run.alarmed()) AlarmWatch::report_finished();
-    return {.succeeded = succeeded, .tests_abandoned = run.tests_abandoned()};
+    return {.succeeded = succeeded, .tests_abandoned = run.tests_abandoned(), .stopped = run.cut_short()};
 }
 
 }  // namespace harness

@@ -49,6 +49,8 @@ struct RunOutcome {
     // without unwinding, while the descriptors and the streams they write to
     // still exist.
     bool tests_abandoned;
+    // An alarm or a time limit stopped the run before its tests had all ended.
+    bool stopped;
 };
 
 // Runs the kept tests in their order, each on a new thread of its own named

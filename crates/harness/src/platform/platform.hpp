@@ -92,6 +92,11 @@ struct FileHandle {
 [[nodiscard]] std::variant<FileHandle, std::string> create_file(const std::string& utf8_path);
 [[nodiscard]] std::optional<std::string> write_file(FileHandle file, std::string_view bytes);
 void close_file(FileHandle file) noexcept;
+// Puts the file at `to`, replacing what is there, in one step where the system
+// allows; on failure, the system's description of the error.
+[[nodiscard]] std::optional<std::string> rename_file(const std::string& utf8_from, const std::string& utf8_to);
+// Removes the file; false when there was none or it could not be removed.
+bool remove_file(const std::string& utf8_path) noexcept;
 
 // What stands between folders in a path: "/", or "\\" on Windows.
 [[nodiscard]] char path_separator() noexcept;

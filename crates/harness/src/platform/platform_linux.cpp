@@ -311,6 +311,13 @@ std::optional<std::string> write_file(FileHandle file, std::string_view bytes) {
 
 void close_file(FileHandle file) noexcept { ::close(static_cast<int>(file.value)); }
 
+std::optional<std::string> rename_file(const std::string& utf8_from, const std::string& utf8_to) {
+    if (std::rename(utf8_from.c_str(), utf8_to.c_str()) != 0) return describe_errno(errno);
+    return std::nullopt;
+}
+
+bool remove_file(const std::string& utf8_path) noexcept { return ::unlink(utf8_path.c_str()) == 0; }
+
 char path_separator() noexcept { return '/'; }
 
 std::vector<std::string> process_arguments() {

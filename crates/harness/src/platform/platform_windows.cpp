@@ -328,6 +328,22 @@ void close_file(FileHandle file) noexcept {
     ::CloseHandle(reinterpret_cast<HANDLE>(file.value));
 }
 
+std::optional<std::string> rename_file(const std::string& utf8_from, const std::string& utf8_to) {
+    if (!::MoveFileExW(wide_from_utf8(utf8_from).c_str(), wide_from_utf8(utf8_to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return describe_error(::GetLastError());
+    }
+    return std::nullopt;
+}
+
+bool remove_file(const std::string& utf8_path) noexcept {
+    try {
+        return ::DeleteFileW(wide_from_utf8(utf8_path).c_str()) != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 char path_separator() noexcept { return '\\'; }
 
 std::vector<std::string> process_arguments() {

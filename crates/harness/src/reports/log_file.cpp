@@ -44,44 +44,4 @@ void LogFile::test_result(const TestDescriptor& test, const TestResult& result) 
 
 void LogFile::test_listed(const TestDescriptor& test) { write("test " + test.name + "\n"); }
 
-void LoggedReport::run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) {
-    report_.run_start(test_count, shuffle_seed);
-    log_.run_start(test_count, shuffle_seed);
-}
-
-void LoggedReport::test_start(const TestDescriptor& test) {
-    report_.test_start(test);
-    log_.test_start(test);
-}
-
-void LoggedReport::test_running_long(const TestDescriptor& test) {
-    report_.test_running_long(test);
-    log_.test_running_long(test);
-}
-
-void LoggedReport::test_result(const TestDescriptor& test, const TestResult& result) {
-    report_.test_result(test, result);
-    log_.test_result(test, result);
-}
-
-bool LoggedReport::run_finish(const RunTally& tally) {
-    log_.run_finish(tally);
-    return report_.run_finish(tally);
-}
-
-void LoggedReport::listing_start() {
-    report_.listing_start();
-    log_.listing_start();
-}
-
-void LoggedReport::test_listed(const TestDescriptor& test) {
-    report_.test_listed(test);
-    log_.test_listed(test);
-}
-
-void LoggedReport::listing_finish() {
-    report_.listing_finish();
-    log_.listing_finish();
-}
-
 }  // namespace harness

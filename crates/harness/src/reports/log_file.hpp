@@ -32,23 +32,4 @@ private:
     platform::FileHandle file_;
 };
 
-// Hands every event to the report, then to the log file.
-class LoggedReport final : public ReportWriter {
-public:
-    LoggedReport(ReportWriter& report, LogFile& log) : report_(report), log_(log) {}
-
-    void run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
-    void test_start(const TestDescriptor& test) override;
-    void test_running_long(const TestDescriptor& test) override;
-    void test_result(const TestDescriptor& test, const TestResult& result) override;
-    bool run_finish(const RunTally& tally) override;
-    void listing_start() override;
-    void test_listed(const TestDescriptor& test) override;
-    void listing_finish() override;
-
-private:
-    ReportWriter& report_;
-    LogFile& log_;
-};
-
 }  // namespace harness

@@ -59,6 +59,10 @@ ColorMode choose_color_mode(ColorChoice choice, bool output_captured) noexcept {
     return console == platform::ConsoleKind::attributes ? ColorMode::console_attributes : ColorMode::escape_sequences;
 }
 
+std::optional<std::string> ReportStream::write_out(std::string_view bytes) const {
+    return file_ ? platform::write_file(*file_, bytes) : platform::write_stream(platform::Stream::output, bytes);
+}
+
 void ReportStream::write(std::string_view bytes) {
     // What tests wrote through C stdio, which is not captured, comes out
     // before the report goes on rather than at some later point, or never.
@@ -67,12 +71,12 @@ void ReportStream::write(std::string_view bytes) {
         // A large text goes out on its own rather than be copied behind what is held.
         const bool joined = bytes.size() < most_held;
         if (joined) held_ += bytes;
-        std::optional<std::string> error = platform::write_stream(platform::Stream::output, held_);
+        std::optional<std::string> error = write_out(held_);
         held_.clear();
         throw_on(std::move(error));
         if (joined) return;
     }
-    throw_on(platform::write_stream(platform::Stream::output, bytes));
+    throw_on(write_out(bytes));
 }
 
 void ReportStream::write(const ReportText& text) {
@@ -99,7 +103,7 @@ void ReportStream::write(const ReportText& text) {
 void ReportStream::write_held_if_possible() noexcept {
     if (held_.empty()) return;
     (void)std::fflush(stdout);
-    (void)platform::write_stream(platform::Stream::output, held_);
+    (void)write_out(held_);
     held_.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,8 @@ enum class ColorMode {
 class ReportStream {
 public:
     explicit ReportStream(ColorMode colors = ColorMode::none) noexcept : colors_(colors) {}
+    // Into a file instead, uncoloured; the file stays the caller's to close.
+    explicit ReportStream(platform::FileHandle file) noexcept : colors_(ColorMode::none), file_(file) {}
     ReportStream(const ReportStream&) = delete;
     ReportStream& operator=(const ReportStream&) = delete;
     // What is still held when another output failed reaches the console if it can.
@@ -64,7 +67,10 @@ public:
     void write_held_if_possible() noexcept;
 
 private:
+    [[nodiscard]] std::optional<std::string> write_out(std::string_view bytes) const;
+
     ColorMode colors_;
+    std::optional<platform::FileHandle> file_;
     std::string held_;
 };
 

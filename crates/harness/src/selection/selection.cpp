@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace harness {
@@ -50,6 +51,16 @@ Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& 
     }
     selection.filtered_out = table.size() - selection.kept.size();
     return selection;
+}
+
+void keep_shard(Selection& selection, const Shard& shard) {
+    std::vector<const TestDescriptor*> kept;
+    kept.reserve(selection.kept.size() / shard.total + 1);
+    for (std::size_t position = 0; position < selection.kept.size(); ++position) {
+        if (position % shard.total == shard.index) kept.push_back(selection.kept[position]);
+    }
+    selection.filtered_out += selection.kept.size() - kept.size();
+    selection.kept = std::move(kept);
 }
 
 }  // namespace harness

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/run_options.hpp"
+#include "cli/shard.hpp"
 #include "harness/test_descriptor.hpp"
 
 namespace harness {
@@ -29,8 +30,8 @@ struct Selection {
     // Copies with `ignore` cleared; a deque keeps their addresses when it
     // grows or the selection moves.
     std::deque<TestDescriptor> run_ignored;
-    // Dropped by the filters, the skip texts, the should-panic exclusion and
-    // the only-ignored mode.
+    // Dropped by the filters, the skip texts, the should-panic exclusion, the
+    // only-ignored mode and the shard.
     std::size_t filtered_out = 0;
 };
 
@@ -40,5 +41,11 @@ struct Selection {
 
 // The tests that the options select from the table, for a run or a listing.
 [[nodiscard]] Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options);
+
+// Keeps the shard's tests of the selection, which must still be in table
+// order: the k-th goes to shard k mod total, so that shards are disjoint,
+// cover the selection and differ in size by one at most. The others count as
+// filtered out.
+void keep_shard(Selection& selection, const Shard& shard);
 
 }  // namespace harness

@@ -513,24 +513,26 @@ TEST(CommandLineEnvironmentTest, ReadsVariablesOnlyWhereTheyApply) {
         std::set<std::string> read;
     };
     const Case cases[] = {
-        {{}, {"HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
-        {{"--nocapture"}, {"HARNESS_BACKTRACE"}},
-        {{"--no-capture"}, {"HARNESS_BACKTRACE"}},
+        {{}, {"TESTBRIDGE_TEST_ONLY", "HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
+        {{"--nocapture"}, {"TESTBRIDGE_TEST_ONLY", "HARNESS_BACKTRACE"}},
+        {{"--no-capture"}, {"TESTBRIDGE_TEST_ONLY", "HARNESS_BACKTRACE"}},
         // Listing or benchmarking runs no test: no check fails.
-        {{"--list", "--format=terse", "--test-threads=2", "--bench"}, {"HARNESS_NOCAPTURE"}},
-        {{"--bench"}, {"HARNESS_NOCAPTURE"}},
+        {{"--list", "--format=terse", "--test-threads=2", "--bench"}, {"TESTBRIDGE_TEST_ONLY", "HARNESS_NOCAPTURE"}},
+        {{"--bench"}, {"TESTBRIDGE_TEST_ONLY", "HARNESS_NOCAPTURE"}},
         {{"-Zunstable-options"},
-         {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
-        {{"-Zunstable-options", "--shuffle"},
-         {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
-        {{"-Zunstable-options", "--shuffle-seed=3"},
-         {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
-        {{"-Zunstable-options", "--report-time", "--no-capture"},
-         {"HARNESS_BOOTSTRAP", "HARNESS_TIME_UNIT", "HARNESS_TIME_INTEGRATION", "HARNESS_TIME_DOC", "HARNESS_SHUFFLE",
-          "HARNESS_SHUFFLE_SEED", "HARNESS_BACKTRACE"}},
-        {{"--ensure-time", "-Zunstable-options", "--nocapture", "--shuffle", "--shuffle-seed=1"},
-         {"HARNESS_BOOTSTRAP", "HARNESS_TIME_UNIT", "HARNESS_TIME_INTEGRATION", "HARNESS_TIME_DOC",
+         {"TESTBRIDGE_TEST_ONLY", "HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE",
           "HARNESS_BACKTRACE"}},
+        {{"-Zunstable-options", "--shuffle"},
+         {"TESTBRIDGE_TEST_ONLY", "HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE",
+          "HARNESS_BACKTRACE"}},
+        {{"-Zunstable-options", "--shuffle-seed=3"},
+         {"TESTBRIDGE_TEST_ONLY", "HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_NOCAPTURE", "HARNESS_BACKTRACE"}},
+        {{"-Zunstable-options", "--report-time", "--no-capture"},
+         {"TESTBRIDGE_TEST_ONLY", "HARNESS_BOOTSTRAP", "HARNESS_TIME_UNIT", "HARNESS_TIME_INTEGRATION",
+          "HARNESS_TIME_DOC", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED", "HARNESS_BACKTRACE"}},
+        {{"--ensure-time", "-Zunstable-options", "--nocapture", "--shuffle", "--shuffle-seed=1"},
+         {"TESTBRIDGE_TEST_ONLY", "HARNESS_BOOTSTRAP", "HARNESS_TIME_UNIT", "HARNESS_TIME_INTEGRATION",
+          "HARNESS_TIME_DOC", "HARNESS_BACKTRACE"}},
     };
     const Variables everything = with_bootstrap({
         {"HARNESS_NOCAPTURE", "1"},
@@ -545,6 +547,28 @@ TEST(CommandLineEnvironmentTest, ReadsVariablesOnlyWhereTheyApply) {
         Environment environment(everything);
         EXPECT_EQ(describe(parse(c.words, environment)), "options");
         EXPECT_EQ(environment.read, c.read);
+    }
+}
+
+TEST(CommandLineEnvironmentTest, TheCallersFilterJoinsTheFreeArguments) {
+    struct Case {
+        Words words;
+        std::optional<std::string> filter;
+        Words filters;
+    };
+    const Case cases[] = {
+        {{}, "linker", {"linker"}},
+        {{"a", "b"}, "linker", {"a", "b", "linker"}},
+        {{"--exact", "--", "-x"}, "has space", {"-x", "has space"}},
+        // An empty filter would select everything beside the others.
+        {{"a"}, "", {"a"}},
+        {{"a"}, std::nullopt, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(words_of(c.words) + " " + c.filter.value_or("(unset)"));
+        const RunOptions options =
+            options_of(parse(c.words, c.filter ? Variables{{"TESTBRIDGE_TEST_ONLY", *c.filter}} : Variables{}));
+        EXPECT_EQ(options.filters, c.filters);
     }
 }
 

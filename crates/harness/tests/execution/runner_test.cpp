@@ -64,16 +64,20 @@ public:
 
 struct RecordedRun {
     bool succeeded;
+    // Cut short by an alarm or a time limit.
+    bool stopped;
     RecordingEvents recorded;
 };
 
 RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_out = 0,
                 harness::RunSettings settings = {}) {
-    RecordedRun outcome{false, {}};
+    RecordedRun outcome{false, false, {}};
     std::vector<const TestDescriptor*> kept;
     for (const TestDescriptor& test : tests) kept.push_back(&test);
     const harness::StreamRedirection redirection;
-    outcome.succeeded = harness::run_tests(kept, filtered_out, settings, outcome.recorded).succeeded;
+    const harness::RunOutcome ran = harness::run_tests(kept, filtered_out, settings, outcome.recorded);
+    outcome.succeeded = ran.succeeded;
+    outcome.stopped = ran.stopped;
     return outcome;
 }
 
@@ -278,6 +282,7 @@ TEST(RunTests, ACheckThatFailsOnAThreadOfNoTestFailsTheRun) {
     EXPECT_TRUE(result.recorded.tally->failed_beyond_results);
     EXPECT_EQ(result.recorded.tally->failed, 0U);
     EXPECT_FALSE(result.succeeded);
+    EXPECT_FALSE(result.stopped);
 
     // The next run starts without it.
     const RecordedRun next = run({test("passes", passes)});
@@ -496,6 +501,8 @@ TEST(RunTests, FailFastStartsNothingAfterTheFirstFailure) {
     ASSERT_EQ(result.recorded.results.size(), 1U);
     EXPECT_EQ(result.recorded.results[0].kind, ResultKind::failed);
     EXPECT_FALSE(result.succeeded);
+    // Ended by choice, not cut short.
+    EXPECT_FALSE(result.stopped);
     ASSERT_TRUE(result.recorded.tally.has_value());
     EXPECT_EQ(result.recorded.tally->total, 2U);
     EXPECT_EQ(result.recorded.tally->failed, 1U);
@@ -672,6 +679,7 @@ TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndStopsTheTestsBesideIt) {
     EXPECT_EQ(results[2].captured_output,
               "\nnote: the run was stopped while this test ran, as the test waits timed out\n");
     EXPECT_FALSE(result.succeeded);
+    EXPECT_TRUE(result.stopped);
 }
 
 TEST(RunTestsStopped, TheTestsStillRunningWhenTheRunsTimeIsOutFail) {
@@ -701,6 +709,7 @@ TEST(RunTestsStopped, AnInterruptFailsTheRunningTestsAsInterrupted) {
     EXPECT_EQ(results[0].kind, ResultKind::failed);
     EXPECT_EQ(results[0].captured_output, "\nnote: the run was interrupted while this test ran: signal 2 (SIGINT)\n");
     EXPECT_FALSE(result.succeeded);
+    EXPECT_TRUE(result.stopped);
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Checks the files and shards that a test runner's protocol asks of a harness executable.
+
+  shards --total N -- COMMAND...   runs COMMAND once per shard: together the shards run each test
+                                   of COMMAND's listing exactly once, their sizes differ by one at
+                                   most, each summary counts the other shards' tests as filtered
+                                   out, each creates its status file, and each writes a well-formed
+                                   JUnit file that counts the shard's tests.
+  files --status S [--premature present|absent] -- COMMAND...
+                                   runs COMMAND with XML_OUTPUT_FILE and TEST_PREMATURE_EXIT_FILE:
+                                   the JUnit file holds the same bytes as a run in the junit format
+                                   (times masked), is well-formed and valid, nothing half-written is
+                                   left beside it, and the premature-exit file is as expected.
+
+Variables named HARNESS_* are removed from the environment, as tests/blackbox/expect_output.py does;
+--env NAME=VALUE sets one. The first word of COMMAND that is an executable file may follow an
+emulator's words (--emulator-words N says how many).
+"""
+import argparse
+import collections
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree
+
+RESULT = re.compile(r"^test (.+?)(?: - should panic)? \.\.\. (ok|FAILED.*|ignored.*)$", re.MULTILINE)
+SUMMARY = re.compile(r"^test result: \w+\. (\d+) passed; (\d+) failed; (\d+) ignored; 0 measured; "
+                     r"(\d+) filtered out; finished in [0-9.]+s$", re.MULTILINE)
+TIME = (re.compile(rb'time="[0-9.]+"'), b'time="<time>"')
+
+
+def run(command, environment):
+    return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, env=environment, timeout=600)
+
+
+def listed(command, environment):
+    listing = run(command + ["--list", "--format", "terse"], environment)
+    if listing.returncode != 0:
+        raise SystemExit(f"listing failed ({listing.returncode}): {listing.stderr.decode()}")
+    return [line[:-len(": test")] for line in listing.stdout.decode().splitlines() if line.endswith(": test")]
+
+
+def xml_failures(path, schemas):
+    failures = []
+    for check in [[]] + [["--schema", schema] for schema in schemas]:
+        result = subprocess.run(["xmllint", "--noout", *check, path], capture_output=True)
+        if result.returncode != 0:
+            failures.append(f"xmllint {' '.join(check)} {path}: {result.stderr.decode('utf-8', 'replace')}")
+    return failures
+
+
+def check_shards(args, command, environment, folder):
+    program, arguments = command[:args.emulator_words + 1], command[args.emulator_words + 1:]
+    table = listed(program, environment)
+    selection = listed(program + arguments, environment)
+    failures, runs, sizes = [], collections.Counter(), []
+    for index in range(args.total):
+        status_file = os.path.join(folder, f"status-{index}")
+        xml_file = os.path.join(folder, f"shard-{index}.xml")
+        shard_environment = dict(environment, TEST_TOTAL_SHARDS=str(args.total), TEST_SHARD_INDEX=str(index),
+                                 TEST_SHARD_STATUS_FILE=status_file, XML_OUTPUT_FILE=xml_file)
+        # Each shard shuffles in an order of its own: the shards are taken before.
+        if args.shuffle:
+            shard_environment.update(HARNESS_BOOTSTRAP="1", HARNESS_SHUFFLE_SEED=str(1000 + index))
+        result = run(command + (["-Zunstable-options"] if args.shuffle else []), shard_environment)
+        output = result.stdout.decode("utf-8", "replace")
+        results = RESULT.findall(output)
+        names = [name for name, _ in results]
+        runs.update(names)
+        sizes.append(len(names))
+        failed = any(outcome.startswith("FAILED") for _, outcome in results)
+        if result.returncode != (101 if failed else 0):
+            failures.append(f"shard {index}: exit status {result.returncode}\n{result.stderr.decode()}")
+        summary = SUMMARY.search(output)
+        if not summary:
+            failures.append(f"shard {index}: no summary in\n{output}")
+        else:
+            passed, failed_count, ignored, filtered = (int(group) for group in summary.groups())
+            if passed + failed_count + ignored != len(names) or filtered != len(table) - len(names):
+                failures.append(f"shard {index}: the summary {summary.group(0)!r} does not count its {len(names)} "
+                                f"tests of {len(table)}")
+        if not os.path.isfile(status_file):
+            failures.append(f"shard {index}: no status file")
+        if not os.path.isfile(xml_file):
+            failures.append(f"shard {index}: no JUnit file")
+            continue
+        failures.extend(xml_failures(xml_file, args.xml_schema))
+        suite = xml.etree.ElementTree.parse(xml_file).getroot().find("testsuite")
+        if suite is None or suite.get("tests") != str(len(names)):
+            failures.append(f"shard {index}: the JUnit file counts {suite.get('tests') if suite else None} tests, "
+                            f"the shard ran {len(names)}")
+        else:
+            cases = {case.get("name") for case in suite.iter("testcase")}
+            if not cases <= {name.split("::")[-1] for name in names}:
+                failures.append(f"shard {index}: the JUnit file has test cases of other shards: {sorted(cases)}")
+    if sorted(runs.elements()) != sorted(selection):
+        missing = sorted(set(selection) - set(runs))
+        twice = sorted(name for name, count in runs.items() if count > 1)
+        strays = sorted(set(runs) - set(selection))
+        failures.append(f"the shards do not run the selection once each: missing {missing}, twice {twice}, "
+                        f"not selected {strays}")
+    if not selection or max(sizes) - min(sizes) > 1:
+        failures.append(f"the shards are not balanced: {sizes}")
+    return failures
+
+
+def check_files(args, command, environment, folder):
+    xml_file = os.path.join(folder, "report.xml")
+    premature_file = os.path.join(folder, "premature")
+    result = run(command, dict(environment, XML_OUTPUT_FILE=xml_file, TEST_PREMATURE_EXIT_FILE=premature_file))
+    failures = []
+    if result.returncode != args.status:
+        failures.append(f"exit status {result.returncode}, expected {args.status}\n{result.stderr.decode()}")
+    if not result.stdout.startswith(b"\nrunning "):
+        failures.append("standard output is not the pretty report")
+    if os.path.exists(premature_file) != (args.premature == "present"):
+        failures.append(f"the premature-exit file should be {args.premature}")
+    leftovers = sorted(set(os.listdir(folder)) - {"report.xml", "premature"})
+    if leftovers:
+        failures.append(f"files left beside the report: {leftovers}")
+    if not os.path.isfile(xml_file):
+        return failures + ["no JUnit file"]
+    failures.extend(xml_failures(xml_file, args.xml_schema))
+    junit = run(command[:args.emulator_words + 1] + ["-Zunstable-options", "--format", "junit"] +
+                command[args.emulator_words + 1:], dict(environment, HARNESS_BOOTSTRAP="1"))
+    with open(xml_file, "rb") as file:
+        written = TIME[0].sub(TIME[1], file.read())
+    if written != TIME[0].sub(TIME[1], junit.stdout):
+        failures.append(f"the JUnit file differs from the junit format's report:\n{written!r}\n{junit.stdout!r}")
+    return failures
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("check", choices=["shards", "files"])
+    parser.add_argument("--total", type=int, default=1, help="shards: how many")
+    parser.add_argument("--shuffle", action="store_true", help="shards: each shard shuffles with a seed of its own")
+    parser.add_argument("--status", type=int, default=0, help="files: the expected exit status")
+    parser.add_argument("--premature", choices=["present", "absent"], default="absent")
+    parser.add_argument("--xml-schema", action="append", default=[], help="a schema the JUnit files must satisfy")
+    parser.add_argument("--emulator-words", type=int, default=0)
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
+    words = sys.argv[1:]
+    split = words.index("--") if "--" in words else len(words)
+    args = parser.parse_args(words[:split])
+    command = words[split + 1:]
+    environment = {name: value for name, value in os.environ.items() if not name.startswith("HARNESS_")}
+    for assignment in args.env:
+        name, _, value = assignment.partition("=")
+        environment[name] = value
+    with tempfile.TemporaryDirectory() as folder:
+        check = check_shards if args.check == "shards" else check_files
+        failures = check(args, command, environment, folder)
+    if failures:
+        sys.stderr.write("\n".join(failures) + "\n")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
