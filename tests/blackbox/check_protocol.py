@@ -25,6 +25,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree
 
+from expect_output import junitparser_failures
+
 RESULT = re.compile(r"^test (.+?)(?: - should panic)? \.\.\. (ok|FAILED.*|ignored.*)$", re.MULTILINE)
 SUMMARY = re.compile(r"^test result: \w+\. (\d+) passed; (\d+) failed; (\d+) ignored; 0 measured; "
                      r"(\d+) filtered out; finished in [0-9.]+s$", re.MULTILINE)
@@ -87,6 +89,8 @@ def check_shards(args, command, environment, folder):
             failures.append(f"shard {index}: no JUnit file")
             continue
         failures.extend(xml_failures(xml_file, args.xml_schema))
+        if summary and args.junitparser:
+            failures.extend(counted_failures(xml_file, summary, args.junitparser))
         suite = xml.etree.ElementTree.parse(xml_file).getroot().find("testsuite")
         if suite is None or suite.get("tests") != str(len(names)):
             failures.append(f"shard {index}: the JUnit file counts {suite.get('tests') if suite else None} tests, "
@@ -106,6 +110,14 @@ def check_shards(args, command, environment, folder):
     return failures
 
 
+def counted_failures(xml_file, summary, python):
+    """What junitparser counts otherwise than the run's summary does."""
+    passed, failed, ignored = (int(group) for group in summary.groups()[:3])
+    with open(xml_file, "rb") as file:
+        return [f"{os.path.basename(xml_file)}: {line}"
+                for line in junitparser_failures(file.read(), (passed, failed, ignored), python)]
+
+
 def check_files(args, command, environment, folder):
     xml_file = os.path.join(folder, "report.xml")
     premature_file = os.path.join(folder, "premature")
@@ -123,6 +135,11 @@ def check_files(args, command, environment, folder):
     if not os.path.isfile(xml_file):
         return failures + ["no JUnit file"]
     failures.extend(xml_failures(xml_file, args.xml_schema))
+    summary = SUMMARY.search(result.stdout.decode("utf-8", "replace"))
+    if not summary:
+        failures.append("no summary in the pretty report")
+    elif args.junitparser:
+        failures.extend(counted_failures(xml_file, summary, args.junitparser))
     junit = run(command[:args.emulator_words + 1] + ["-Zunstable-options", "--format", "junit"] +
                 command[args.emulator_words + 1:], dict(environment, HARNESS_BOOTSTRAP="1"))
     with open(xml_file, "rb") as file:
@@ -140,6 +157,8 @@ def main() -> int:
     parser.add_argument("--status", type=int, default=0, help="files: the expected exit status")
     parser.add_argument("--premature", choices=["present", "absent"], default="absent")
     parser.add_argument("--xml-schema", action="append", default=[], help="a schema the JUnit files must satisfy")
+    parser.add_argument("--junitparser", metavar="PYTHON",
+                        help="an interpreter with junitparser, whose counts of each JUnit file must be the summary's")
     parser.add_argument("--emulator-words", type=int, default=0)
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     words = sys.argv[1:]
