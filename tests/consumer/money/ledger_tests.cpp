@@ -14,6 +14,10 @@ namespace {
 
 // A ledger that each test on it gets fresh: built before the body, destroyed after it.
 class Ledger {
+public:
+    Ledger(const Ledger&) = delete;
+    Ledger& operator=(const Ledger&) = delete;
+
 protected:
     Ledger() { CHECK_EQ(balance(), 10000); }  // a failed check here fails the test before its body
     ~Ledger() { EXPECT_GE(balance(), 0); }    // teardown checks are non-fatal: a destructor cannot throw
@@ -37,6 +41,7 @@ HARNESS_TEST_FIXTURE(Ledger, money_ledger_takes_a_payment) {
 }
 
 HARNESS_TEST(money_rates_from_the_bank, harness::kind(harness::TestKind::integration)) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no test of this suite changes the environment
     if (std::getenv("MONEY_BANK_URL") == nullptr) harness::skip("MONEY_BANK_URL names no bank to ask");
     CHECK_GT(money::rate(Currency::eur, Currency::usd), 0.0);
 }

@@ -1,6 +1,7 @@
-#include "harness/checks.hpp"
-
+// First, so that the harness leaves GoogleTest's EXPECT_ names as they are.
 #include <gtest/gtest.h>
+
+#include "harness/checks.hpp"
 
 #include <cstddef>
 #include <cstdint>
