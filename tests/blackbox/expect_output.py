@@ -151,6 +151,13 @@ def run_signalled(command, environment, signal_name, signal_when):
             process.send_signal(getattr(signal, signal_name))
             break
         time.sleep(0.01)
+    # Under ThreadSanitizer a signal sent to the process may land on the
+    # sanitizer's own thread, which never hands it on; a run that has not
+    # ended long after gets the signal once more.
+    try:
+        process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.send_signal(getattr(signal, signal_name))
     process.wait(timeout=600)
     for reader in readers:
         reader.join()
