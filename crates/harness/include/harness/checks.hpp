@@ -57,8 +57,11 @@ struct Tolerance {
                                              bool first_argument);
 [[nodiscard]] std::string throw_message(std::string_view expression, std::string_view expectation,
                                         std::string_view threw);
-// Inside a handler: what the exception being handled says of itself. A
-// failed fatal check's or a skip's unwinding is passed on instead.
+// Inside a handler: passes on a failed fatal check's or a skip's unwinding,
+// which ends the test rather than answers a throw check.
+void pass_on_test_ending();
+// Inside a handler: what the exception being handled says of itself, once
+// pass_on_test_ending has passed on what ends the test.
 [[nodiscard]] std::string describe_current_exception();
 
 template <class>
@@ -169,7 +172,7 @@ struct ThrowCheck {
         try {
             body();
         } catch (...) {
-            static_cast<void>(describe_current_exception());
+            pass_on_test_ending();
             return;
         }
         fail(spelled, "throws", "nothing");

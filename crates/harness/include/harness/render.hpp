@@ -163,6 +163,7 @@ void render_value(std::string& out, const T& value) {
         stream << value;
         out += std::move(stream).str();
     } else {
+        static_assert(!RendersItself<T>, "RendersItself names a kind of value that render_value does not show");
         out += type_name<T>();
         out += "{?}";
     }

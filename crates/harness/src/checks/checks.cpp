@@ -165,12 +165,21 @@ std::string throw_message(std::string_view expression, std::string_view expectat
     return message;
 }
 
-std::string describe_current_exception() {
+void pass_on_test_ending() {
     try {
         throw;
     } catch (const CheckFailure&) {
         throw;
     } catch (const TestSkip&) {
+        throw;
+    } catch (...) {
+        // Any other exception is the throw check's to judge.
+    }
+}
+
+std::string describe_current_exception() {
+    pass_on_test_ending();
+    try {
         throw;
     } catch (const std::exception& thrown) {
         const char* what = thrown.what();

@@ -14,6 +14,17 @@ void append_hex_byte(std::string& out, unsigned char byte) {
     out += hex[byte & 0xF];
 }
 
+// The escapes that texts and characters share; false for any other byte.
+bool append_shared_escape(std::string& out, unsigned char byte) {
+    switch (byte) {
+        case '\\': out += "\\\\"; return true;
+        case '\n': out += "\\n"; return true;
+        case '\r': out += "\\r"; return true;
+        case '\t': out += "\\t"; return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 void render_quoted_text(std::string& out, std::string_view text) {
@@ -21,22 +32,17 @@ void render_quoted_text(std::string& out, std::string_view text) {
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text.front());
         std::size_t consumed = 1;
-        switch (byte) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: {
-                const Utf8Unit unit = next_utf8_unit(text);
-                if (byte >= 0x20 && byte < 0x7F) {
-                    out += static_cast<char>(byte);
-                } else if (byte >= 0x80 && unit.valid) {
-                    out.append(text.substr(0, unit.length));
-                    consumed = unit.length;
-                } else {
-                    append_hex_byte(out, byte);
-                }
+        if (byte == '"') {
+            out += "\\\"";
+        } else if (!append_shared_escape(out, byte)) {
+            const Utf8Unit unit = next_utf8_unit(text);
+            if (byte >= 0x20 && byte < 0x7F) {
+                out += static_cast<char>(byte);
+            } else if (byte >= 0x80 && unit.valid) {
+                out.append(text.substr(0, unit.length));
+                consumed = unit.length;
+            } else {
+                append_hex_byte(out, byte);
             }
         }
         text.remove_prefix(consumed);
@@ -47,18 +53,14 @@ void render_quoted_text(std::string& out, std::string_view text) {
 void render_quoted_character(std::string& out, char c) {
     const auto byte = static_cast<unsigned char>(c);
     out += '\'';
-    switch (byte) {
-        case '\'': out += "\\'"; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte >= 0x20 && byte < 0x7F) {
-                out += c;
-            } else {
-                append_hex_byte(out, byte);
-            }
+    if (byte == '\'') {
+        out += "\\'";
+    } else if (!append_shared_escape(out, byte)) {
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            append_hex_byte(out, byte);
+        }
     }
     out += '\'';
 }
