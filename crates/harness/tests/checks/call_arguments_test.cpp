@@ -79,6 +79,31 @@ TEST(CallArguments, CopiesLiteralsAsWritten) {
     });
 }
 
+// Read as plain strings, these would end at their second quote, and with the
+// delimiter left out at their first `)"`: either cuts the condition short.
+TEST(CallArguments, CopiesRawStringsOfEveryPrefixWhole) {
+    expect_cases({
+        {"R", R"x(CHECK(s == R"(a")b)"))x", 1, 1, R"x(s == R"(a")b)")x"},
+        {"R with a delimiter", R"x(CHECK(s == R"d(a)"b)d"))x", 1, 1, R"x(s == R"d(a)"b)d")x"},
+        {"LR", R"x(CHECK(s == LR"(a")b)"))x", 1, 1, R"x(s == LR"(a")b)")x"},
+        {"LR with a delimiter", R"x(CHECK(s == LR"d(a)"b)d"))x", 1, 1, R"x(s == LR"d(a)"b)d")x"},
+        {"uR", R"x(CHECK(s == uR"(a")b)"))x", 1, 1, R"x(s == uR"(a")b)")x"},
+        {"uR with a delimiter", R"x(CHECK(s == uR"d(a)"b)d"))x", 1, 1, R"x(s == uR"d(a)"b)d")x"},
+        {"UR", R"x(CHECK(s == UR"(a")b)"))x", 1, 1, R"x(s == UR"(a")b)")x"},
+        {"UR with a delimiter", R"x(CHECK(s == UR"d(a)"b)d"))x", 1, 1, R"x(s == UR"d(a)"b)d")x"},
+        {"u8R", R"x(CHECK(s == u8R"(a")b)"))x", 1, 1, R"x(s == u8R"(a")b)")x"},
+        {"u8R with a delimiter", R"x(CHECK(s == u8R"d(a)"b)d"))x", 1, 1, R"x(s == u8R"d(a)"b)d")x"},
+        {"delimiter of punctuation", R"x(CHECK(s == R"-_(a)-")-_"))x", 1, 1, R"x(s == R"-_(a)-")-_")x"},
+        {"first of two raw strings", R"x(CHECK(R"(")" == R"d()d"))x", 1, 1, R"x(R"(")" == R"d()d")x"},
+        // Their blanks and comment marks are text, kept as written.
+        {"comment marks and blanks", R"x(CHECK(s == R"(a  /* b */ // c)"))x", 1, 1, R"x(s == R"(a  /* b */ // c)")x"},
+        // An encoding prefix alone, or a name ending in one, makes no raw string.
+        {"u8 without R", R"x(CHECK(s == u8")"))x", 1, 1, R"x(s == u8")")x"},
+        {"L without R", R"x(CHECK(s == L")"))x", 1, 1, R"x(s == L")")x"},
+        {"name ending in u8R", R"x(CHECK(xu8R")" == s))x", 1, 1, R"x(xu8R")" == s)x"},
+    });
+}
+
 TEST(CallArguments, CollapsesCommentsAndWhiteSpaceToSingleSpaces) {
     expect_cases({
         {"trimmed ends", "CHECK(  a  )", 1, 1, "a"},

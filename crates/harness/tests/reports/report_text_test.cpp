@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "execution/run_tally.hpp"
+#include "reports/junit_report.hpp"
 #include "reports/pretty_report.hpp"
 #include "reports/report_stream.hpp"
 #include "reports/summary_text.hpp"
@@ -221,6 +222,59 @@ std::string written(harness::ConsoleReportOptions options, Events events) {
     harness::ReportStream stream;
     harness::PrettyReport report(stream, options);
     return standard_output_of([&] { events(report); });
+}
+
+// The JUnit document of a run whose one test, `test`, passed.
+std::string junit_document_of(const harness::TestDescriptor& test) {
+    harness::ReportStream stream;
+    harness::JunitReport report(stream, false);
+    return standard_output_of([&] {
+        report.run_start(1, std::nullopt);
+        report.test_result(test, result_of(harness::ResultKind::ok));
+        RunTally tally;
+        tally.total = 1;
+        tally.passed = 1;
+        (void)report.run_finish(tally);
+    });
+}
+
+TEST(JunitReport, ClassesUnitAndUnknownTestsByWhatPrecedesTheLastSeparator) {
+    struct Case {
+        harness::TestKind kind;
+        const char* name;
+        const char* class_name;
+        const char* case_name;
+    };
+    using harness::TestKind;
+    const std::array cases{
+        Case{TestKind::unit, "a::b::c", "a::b", "c"},
+        Case{TestKind::unit, "a::b", "a", "b"},
+        Case{TestKind::unit, "plain", "unit", "plain"},
+        Case{TestKind::unit, "a:b", "unit", "a:b"},
+        Case{TestKind::unit, "::c", "", "c"},
+        Case{TestKind::unit, "::a::b", "::a", "b"},
+        Case{TestKind::unit, "a::", "a", ""},
+        Case{TestKind::unit, "a::b::", "a::b", ""},
+        Case{TestKind::unknown, "a::b::c", "a::b", "c"},
+        Case{TestKind::unknown, "plain", "unknown", "plain"},
+        Case{TestKind::unknown, "::c", "", "c"},
+        Case{TestKind::unknown, "a::", "a", ""},
+        // Integration and doc tests keep their names whole.
+        Case{TestKind::integration, "a::b::c", "integration", "a::b::c"},
+        Case{TestKind::integration, "plain", "integration", "plain"},
+        Case{TestKind::integration, "::c", "integration", "::c"},
+        Case{TestKind::doc, "a::b::c", "doc", "a::b::c"},
+        Case{TestKind::doc, "a::", "doc", "a::"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::TestDescriptor test = named(c.name);
+        test.test_type = c.kind;
+        const std::string expected =
+            std::string("<testcase classname=\"") + c.class_name + "\" name=\"" + c.case_name + "\" time=\"0\"/>";
+        const std::string document = junit_document_of(test);
+        EXPECT_NE(document.find(expected), std::string::npos) << document;
+    }
 }
 
 TEST(PrettyReport, OneThreadRunCompletesEachNameLineWithItsResult) {
