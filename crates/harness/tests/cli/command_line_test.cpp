@@ -209,6 +209,10 @@ TEST(CommandLineSyntaxTest, RejectsMalformedOptions) {
         {{"--frobnicate=3"}, {}, "error: Unrecognized option: 'frobnicate'"},
         {{"--Help"}, {}, "error: Unrecognized option: 'Help'"},
         {{"---list"}, {}, "error: Unrecognized option: '-list'"},
+        // An empty long name is no option's, though -Z has none.
+        {{"--=x"}, {}, "error: Unrecognized option: ''"},
+        {{"--="}, {}, "error: Unrecognized option: ''"},
+        {{"--=unstable-options"}, bootstrap, "error: Unrecognized option: ''"},
         {{"--no-capturex"}, {}, "error: Unrecognized option: 'no-capturex'"},
         {{"-x"}, {}, "error: Unrecognized option: 'x'"},
         {{"-qx"}, {}, "error: Unrecognized option: 'x'"},

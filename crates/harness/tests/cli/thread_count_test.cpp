@@ -20,6 +20,7 @@ TEST(ThreadCount, ComesFromTheOptionThenTheVariableThenTheProcessors) {
     const std::string stop_suffix = "`, should be a positive integer.";
     const Case cases[] = {
         {"option", 3, "5", std::size_t{3}},
+        {"option over a bad variable", 3, "0", std::size_t{3}},
         {"variable", std::nullopt, "5", std::size_t{5}},
         {"variable with plus", std::nullopt, "+2", std::size_t{2}},
         {"zero", std::nullopt, "0", "HARNESS_TEST_THREADS is `0" + stop_suffix},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +51,20 @@ TEST(ShuffleTests, PinsTheOrderOfOneSeed) {
 TEST(ShuffleTests, LeavesFewerThanTwoTestsAlone) {
     EXPECT_EQ(shuffled({}, 1), std::vector<std::string>{});
     EXPECT_EQ(shuffled({"only"}, 1), std::vector<std::string>{"only"});
+}
+
+// Runs started in the same second, even the same microsecond, must get
+// different seeds, so a coarser clock or another epoch will not do.
+TEST(SeedFromClock, IsTheWallClocksNanosecondsSinceTheEpoch) {
+    const auto nanoseconds_now = [] {
+        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count());
+    };
+    const std::uint64_t before = nanoseconds_now();
+    const std::uint64_t seed = harness::seed_from_clock();
+    const std::uint64_t after = nanoseconds_now();
+    EXPECT_LE(before, seed);
+    EXPECT_LE(seed, after);
 }
 
 }  // namespace
