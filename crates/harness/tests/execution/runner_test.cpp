@@ -507,14 +507,24 @@ TEST(RunTests, RunsAsManyTestsAtOnceAsItHasThreads) {
     EXPECT_GE(most_at_once.load(), 1);
 }
 
-// Passes once the run has told that the test named `Name` runs long.
+// How long a test must run before it is told of, less what its thread may
+// take to start.
+std::chrono::milliseconds least_time_before_told{0};
+
+// Passes once the run has told that the test named `Name` runs long, not
+// before it has run for `least_time_before_told`.
 template <const char* Name>
 TestOutcome runs_until_told_long() {
+    const auto started = std::chrono::steady_clock::now();
     std::unique_lock lock(long_lock);
     // The limit only keeps a broken runner from hanging the test.
     const bool told = long_told.wait_for(lock, std::chrono::seconds(10),
                                          [] { return std::ranges::find(told_long, Name) != told_long.end(); });
-    return told ? TestOutcome::success() : TestOutcome::failure("never told it runs long");
+    if (!told) return TestOutcome::failure("never told it runs long");
+    if (std::chrono::steady_clock::now() - started < least_time_before_told) {
+        return TestOutcome::failure("told it runs long too soon");
+    }
+    return TestOutcome::success();
 }
 
 constexpr char runs_long[] = "runs_long";
@@ -538,13 +548,16 @@ TEST(RunTests, TellsOnceOfATestThatRunsLongWithSeveralThreads) {
 }
 
 // Two tests run long together; the third starts only once one of them has
-// ended, and so runs long later: each is told of once, at its own time.
+// ended, and so runs long later: each is told of once, when it has itself run
+// long.
 TEST(RunTests, TellsOfEachTestThatRunsLongWheneverItDoes) {
     told_long.clear();
+    least_time_before_told = std::chrono::milliseconds(100);
     const RecordedRun result = run({test(long_first, runs_until_told_long<long_first>),
                                     test(long_beside, runs_until_told_long<long_beside>),
                                     test(long_later, runs_until_told_long<long_later>)},
-                                   0, {.threads = 2, .running_long_after = std::chrono::milliseconds(20)});
+                                   0, {.threads = 2, .running_long_after = std::chrono::milliseconds(200)});
+    least_time_before_told = std::chrono::milliseconds(0);
     ASSERT_TRUE(result.recorded.tally.has_value());
     EXPECT_EQ(result.recorded.tally->passed, 3U);
     for (const harness::TestOutput& failure : result.recorded.tally->failures) {
