@@ -553,10 +553,10 @@ TEST(RunTests, TellsOnceOfATestThatRunsLongWithSeveralThreads) {
 TEST(RunTests, TellsOfEachTestThatRunsLongWheneverItDoes) {
     told_long.clear();
     least_time_before_told = std::chrono::milliseconds(100);
-    const RecordedRun result = run({test(long_first, runs_until_told_long<long_first>),
-                                    test(long_beside, runs_until_told_long<long_beside>),
-                                    test(long_later, runs_until_told_long<long_later>)},
-                                   0, {.threads = 2, .running_long_after = std::chrono::milliseconds(200)});
+    const RecordedRun result =
+        run({test(long_first, runs_until_told_long<long_first>), test(long_beside, runs_until_told_long<long_beside>),
+             test(long_later, runs_until_told_long<long_later>)},
+            0, {.threads = 2, .running_long_after = std::chrono::milliseconds(200)});
     least_time_before_told = std::chrono::milliseconds(0);
     ASSERT_TRUE(result.recorded.tally.has_value());
     EXPECT_EQ(result.recorded.tally->passed, 3U);
@@ -609,6 +609,8 @@ constexpr harness::TimeOptions unit_critical_at_once{
     .error_on_excess = true, .unit = {0, 0}, .integration = {60'000, 60'000}, .doc = {60'000, 60'000}};
 constexpr harness::TimeOptions others_critical_at_once{
     .error_on_excess = true, .unit = {60'000, 60'000}, .integration = {0, 0}, .doc = {0, 0}};
+constexpr harness::TimeOptions times_only_shown{
+    .error_on_excess = false, .unit = {0, 0}, .integration = {0, 0}, .doc = {0, 0}};
 
 // Only a test that ended as expected is failed by its time: any other failure
 // is what the result shows. A test of unknown kind has the unit limits.
@@ -634,19 +636,16 @@ TEST(RunTests, EnsureTimeJudgesTheTimeOfTestsThatEndedAsExpected) {
          ResultKind::failed},
         {"skipped", harness::test_function<skips_body>, PanicExpectation::no, TestKind::unit, unit_critical_at_once,
          ResultKind::ignored},
-        {"passed, times only reported", passes, PanicExpectation::no, TestKind::unit,
-         {.error_on_excess = false, .unit = {0, 0}},
-         ResultKind::ok},
+        {"passed, times only reported", passes, PanicExpectation::no, TestKind::unit, times_only_shown, ResultKind::ok},
         {"unknown kind, unit limit reached", passes, PanicExpectation::no, TestKind::unknown, unit_critical_at_once,
          ResultKind::failed_time_limit},
-        {"unknown kind, other limits reached", passes, PanicExpectation::no, TestKind::unknown,
-         others_critical_at_once, ResultKind::ok},
-        {"integration, unit limit reached", passes, PanicExpectation::no, TestKind::integration,
-         unit_critical_at_once, ResultKind::ok},
-        {"integration, its limit reached", passes, PanicExpectation::no, TestKind::integration,
-         others_critical_at_once, ResultKind::failed_time_limit},
-        {"doc, unit limit reached", passes, PanicExpectation::no, TestKind::doc, unit_critical_at_once,
+        {"unknown kind, other limits reached", passes, PanicExpectation::no, TestKind::unknown, others_critical_at_once,
          ResultKind::ok},
+        {"integration, unit limit reached", passes, PanicExpectation::no, TestKind::integration, unit_critical_at_once,
+         ResultKind::ok},
+        {"integration, its limit reached", passes, PanicExpectation::no, TestKind::integration, others_critical_at_once,
+         ResultKind::failed_time_limit},
+        {"doc, unit limit reached", passes, PanicExpectation::no, TestKind::doc, unit_critical_at_once, ResultKind::ok},
         {"doc, its limit reached", passes, PanicExpectation::no, TestKind::doc, others_critical_at_once,
          ResultKind::failed_time_limit},
     };
