@@ -617,12 +617,12 @@ constexpr harness::TimeOptions times_only_shown{
 TEST(RunTests, EnsureTimeJudgesTheTimeOfTestsThatEndedAsExpected) {
     using harness::TestKind;
     struct Case {
-        const char* what;
-        harness::TestFunction function;
-        PanicExpectation should_panic;
-        TestKind kind;
+        const char* what = nullptr;
+        harness::TestFunction function = nullptr;
+        PanicExpectation should_panic = PanicExpectation::no;
+        TestKind kind = TestKind::unknown;
         harness::TimeOptions time;
-        ResultKind result;
+        ResultKind result = ResultKind::ok;
     };
     const Case cases[] = {
         {"passed", passes, PanicExpectation::no, TestKind::unit, unit_critical_at_once, ResultKind::failed_time_limit},
