@@ -581,8 +581,8 @@ TEST(CommandLineEnvironmentTest, BacktracesAreShownOnlyForBacktraceOne) {
         std::optional<std::string> value;
         bool shown = false;
     };
-    const Case cases[] = {{"1", true}, {"0", false},  {"full", false},
-                          {"", false}, {"11", false}, {std::nullopt, false}};
+    const Case cases[] = {{"1", true},   {"0", false}, {"full", false}, {"yes", false},
+                          {"1 ", false}, {"", false},  {"11", false},   {std::nullopt, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.value_or("(unset)"));
         Environment environment(c.value ? Variables{{"HARNESS_BACKTRACE", *c.value}} : Variables{});

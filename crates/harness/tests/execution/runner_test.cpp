@@ -18,6 +18,7 @@
 
 #include "execution/test_output.hpp"
 #include "harness/checks.hpp"
+#include "harness/skip.hpp"
 #include "harness/thread.hpp"
 #include "support/test_platform.hpp"
 
@@ -32,7 +33,8 @@ using harness::TestResult;
 // Lets a test body wait until the run has told that it runs long.
 std::mutex long_lock;
 std::condition_variable long_told;
-bool running_long_told = false;
+// The tests that the run has told of, guarded by long_lock.
+std::vector<std::string> told_long;
 
 // Records every event it receives.
 class RecordingEvents final : public harness::RunEvents {
@@ -48,7 +50,7 @@ public:
     void test_running_long(const TestDescriptor& test) override {
         events.push_back("test_running_long " + test.name);
         const std::lock_guard lock(long_lock);
-        running_long_told = true;
+        told_long.push_back(test.name);
         long_told.notify_all();
     }
     void test_result(const TestDescriptor& test, const TestResult& result) override {
@@ -97,6 +99,8 @@ void condition_fails_body() { CHECK(1 > 2); }
 constexpr harness::TestFunction condition_fails = harness::test_function<condition_fails_body>;
 
 TestOutcome returns_failure() { return TestOutcome::failure("went wrong"); }
+
+TestOutcome returns_empty_failure() { return TestOutcome::failure(""); }
 
 TestOutcome throws_runtime_error() { throw std::runtime_error("boom"); }
 
@@ -246,6 +250,21 @@ TEST(RunTests, ResultFollowsHowTheBodyEnds) {
     EXPECT_FALSE(result.succeeded);
 }
 
+// A failure is a failure even when it says nothing.
+TEST(RunTests, AReturnedFailureWithAnEmptyMessageFails) {
+    const RecordedRun result = run({test("fails_silently", returns_empty_failure), test("passes", passes)});
+    ASSERT_EQ(result.recorded.results.size(), 2U);
+    const TestResult& silent = result.recorded.results[0];
+    EXPECT_EQ(silent.kind, ResultKind::failed);
+    EXPECT_EQ(silent.captured_output, "\nthread 'fails_silently' (2) failed:\n\n");
+    EXPECT_EQ(silent.failure_message, std::optional<std::string>(""));
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->failed, 1U);
+    ASSERT_EQ(result.recorded.tally->failures.size(), 1U);
+    EXPECT_EQ(result.recorded.tally->failures[0].name, "fails_silently");
+    EXPECT_FALSE(result.succeeded);
+}
+
 TEST(RunTests, ThreadsThatATestStartsThroughTheHarnessArePartOfIt) {
     TestDescriptor expects_helper_failure = test("expects_helper_failure", helper_fails);
     expects_helper_failure.should_panic = {PanicExpectation::yes_with_message, "right: 4"};
@@ -391,6 +410,16 @@ TEST(RunTests, ExpectedFailuresPassAndUnexpectedEndsFail) {
          {PanicExpectation::yes_with_message, "index out of bounds"},
          ResultKind::failed,
          "note: the failure message did not contain the expected text \"index out of bounds\"\n"},
+        {"empty returned failure, any failure expected",
+         returns_empty_failure,
+         {PanicExpectation::yes, ""},
+         ResultKind::ok,
+         ""},
+        {"empty returned failure, message expected",
+         returns_empty_failure,
+         {PanicExpectation::yes_with_message, "went wrong"},
+         ResultKind::failed,
+         "note: the failure message did not contain the expected text \"went wrong\"\n"},
         {"passed, message expected",
          passes,
          {PanicExpectation::yes_with_message, "left == right"},
@@ -478,22 +507,70 @@ TEST(RunTests, RunsAsManyTestsAtOnceAsItHasThreads) {
     EXPECT_GE(most_at_once.load(), 1);
 }
 
+// How long a test must run before it is told of, less what its thread may
+// take to start.
+std::chrono::milliseconds least_time_before_told{0};
+
+// Passes once the run has told that the test named `Name` runs long, not
+// before it has run for `least_time_before_told`.
+template <const char* Name>
 TestOutcome runs_until_told_long() {
+    const auto started = std::chrono::steady_clock::now();
     std::unique_lock lock(long_lock);
     // The limit only keeps a broken runner from hanging the test.
-    const bool told = long_told.wait_for(lock, std::chrono::seconds(30), [] { return running_long_told; });
-    return told ? TestOutcome::success() : TestOutcome::failure("never told it runs long");
+    const bool told = long_told.wait_for(lock, std::chrono::seconds(10),
+                                         [] { return std::ranges::find(told_long, Name) != told_long.end(); });
+    if (!told) return TestOutcome::failure("never told it runs long");
+    if (std::chrono::steady_clock::now() - started < least_time_before_told) {
+        return TestOutcome::failure("told it runs long too soon");
+    }
+    return TestOutcome::success();
+}
+
+constexpr char runs_long[] = "runs_long";
+constexpr char long_first[] = "long_first";
+constexpr char long_beside[] = "long_beside";
+constexpr char long_later[] = "long_later";
+
+std::ptrdiff_t position_of(const std::vector<std::string>& events, const std::string& event) {
+    return std::ranges::find(events, event) - events.begin();
 }
 
 TEST(RunTests, TellsOnceOfATestThatRunsLongWithSeveralThreads) {
-    const RecordedRun result = run({test("runs_long", runs_until_told_long), test("passes", passes)}, 0,
+    told_long.clear();
+    const RecordedRun result = run({test(runs_long, runs_until_told_long<runs_long>), test("passes", passes)}, 0,
                                    {.threads = 2, .running_long_after = std::chrono::milliseconds(1)});
     ASSERT_TRUE(result.recorded.tally.has_value());
     EXPECT_EQ(result.recorded.tally->passed, 2U);
     EXPECT_EQ(std::ranges::count(result.recorded.events, std::string("test_running_long runs_long")), 1);
-    const auto told = std::ranges::find(result.recorded.events, std::string("test_running_long runs_long"));
-    const auto finished = std::ranges::find(result.recorded.events, std::string("test_result runs_long"));
-    EXPECT_LT(told, finished);
+    EXPECT_LT(position_of(result.recorded.events, "test_running_long runs_long"),
+              position_of(result.recorded.events, "test_result runs_long"));
+}
+
+// Two tests run long together; the third starts only once one of them has
+// ended, and so runs long later: each is told of once, when it has itself run
+// long.
+TEST(RunTests, TellsOfEachTestThatRunsLongWheneverItDoes) {
+    told_long.clear();
+    least_time_before_told = std::chrono::milliseconds(100);
+    const RecordedRun result =
+        run({test(long_first, runs_until_told_long<long_first>), test(long_beside, runs_until_told_long<long_beside>),
+             test(long_later, runs_until_told_long<long_later>)},
+            0, {.threads = 2, .running_long_after = std::chrono::milliseconds(200)});
+    least_time_before_told = std::chrono::milliseconds(0);
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->passed, 3U);
+    for (const harness::TestOutput& failure : result.recorded.tally->failures) {
+        ADD_FAILURE() << failure.name << ": " << failure.output;
+    }
+    const std::vector<std::string>& events = result.recorded.events;
+    for (const std::string name : {long_first, long_beside, long_later}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::ranges::count(events, "test_running_long " + name), 1);
+        EXPECT_LT(position_of(events, "test_running_long " + name), position_of(events, "test_result " + name));
+    }
+    EXPECT_GT(position_of(events, "test_start long_later"),
+              std::min(position_of(events, "test_result long_first"), position_of(events, "test_result long_beside")));
 }
 
 TEST(RunTests, FailFastStartsNothingAfterTheFirstFailure) {
@@ -507,6 +584,85 @@ TEST(RunTests, FailFastStartsNothingAfterTheFirstFailure) {
     EXPECT_EQ(result.recorded.tally->total, 2U);
     EXPECT_EQ(result.recorded.tally->failed, 1U);
     EXPECT_EQ(result.recorded.tally->passed, 0U);
+}
+
+// Every kind's critical time is 0 ms, so each test that ends as it should reaches it.
+constexpr harness::TimeOptions all_critical_at_once{
+    .error_on_excess = true, .unit = {0, 0}, .integration = {0, 0}, .doc = {0, 0}};
+
+TEST(RunTests, FailFastStopsAtAFailureByTime) {
+    const RecordedRun result = run({test("passes_too_late", passes), test("never_starts", passes)}, 0,
+                                   {.fail_fast = true, .execution = {.time = all_critical_at_once}});
+    EXPECT_EQ(result.recorded.events, (std::vector<std::string>{"run_start 2", "test_start passes_too_late",
+                                                                "test_result passes_too_late", "run_finish"}));
+    ASSERT_EQ(result.recorded.results.size(), 1U);
+    EXPECT_EQ(result.recorded.results[0].kind, ResultKind::failed_time_limit);
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->failed, 1U);
+    EXPECT_EQ(result.recorded.tally->time_failures.size(), 1U);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_FALSE(result.stopped);
+}
+
+void skips_body() { harness::skip("no sandbox here"); }
+constexpr harness::TimeOptions unit_critical_at_once{
+    .error_on_excess = true, .unit = {0, 0}, .integration = {60'000, 60'000}, .doc = {60'000, 60'000}};
+constexpr harness::TimeOptions others_critical_at_once{
+    .error_on_excess = true, .unit = {60'000, 60'000}, .integration = {0, 0}, .doc = {0, 0}};
+constexpr harness::TimeOptions times_only_shown{
+    .error_on_excess = false, .unit = {0, 0}, .integration = {0, 0}, .doc = {0, 0}};
+
+// Only a test that ended as expected is failed by its time: any other failure
+// is what the result shows. A test of unknown kind has the unit limits.
+TEST(RunTests, EnsureTimeJudgesTheTimeOfTestsThatEndedAsExpected) {
+    using harness::TestKind;
+    struct Case {
+        const char* what = nullptr;
+        harness::TestFunction function = nullptr;
+        PanicExpectation should_panic = PanicExpectation::no;
+        TestKind kind = TestKind::unknown;
+        harness::TimeOptions time;
+        ResultKind result = ResultKind::ok;
+    };
+    const Case cases[] = {
+        {"passed", passes, PanicExpectation::no, TestKind::unit, unit_critical_at_once, ResultKind::failed_time_limit},
+        {"failed a check", check_fails, PanicExpectation::no, TestKind::unit, unit_critical_at_once,
+         ResultKind::failed},
+        {"returned a failure", returns_failure, PanicExpectation::no, TestKind::unit, unit_critical_at_once,
+         ResultKind::failed},
+        {"failed as expected", check_fails, PanicExpectation::yes, TestKind::unit, unit_critical_at_once,
+         ResultKind::failed_time_limit},
+        {"passed, failure expected", passes, PanicExpectation::yes, TestKind::unit, unit_critical_at_once,
+         ResultKind::failed},
+        {"skipped", harness::test_function<skips_body>, PanicExpectation::no, TestKind::unit, unit_critical_at_once,
+         ResultKind::ignored},
+        {"passed, times only reported", passes, PanicExpectation::no, TestKind::unit, times_only_shown, ResultKind::ok},
+        {"unknown kind, unit limit reached", passes, PanicExpectation::no, TestKind::unknown, unit_critical_at_once,
+         ResultKind::failed_time_limit},
+        {"unknown kind, other limits reached", passes, PanicExpectation::no, TestKind::unknown, others_critical_at_once,
+         ResultKind::ok},
+        {"integration, unit limit reached", passes, PanicExpectation::no, TestKind::integration, unit_critical_at_once,
+         ResultKind::ok},
+        {"integration, its limit reached", passes, PanicExpectation::no, TestKind::integration, others_critical_at_once,
+         ResultKind::failed_time_limit},
+        {"doc, unit limit reached", passes, PanicExpectation::no, TestKind::doc, unit_critical_at_once, ResultKind::ok},
+        {"doc, its limit reached", passes, PanicExpectation::no, TestKind::doc, others_critical_at_once,
+         ResultKind::failed_time_limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDescriptor descriptor = test("timed", c.function);
+        descriptor.should_panic.expectation = c.should_panic;
+        descriptor.test_type = c.kind;
+        const RecordedRun result = run({descriptor}, 0, {.execution = {.time = c.time}});
+        ASSERT_EQ(result.recorded.results.size(), 1U);
+        const TestResult& outcome = result.recorded.results[0];
+        EXPECT_EQ(outcome.kind, c.result) << outcome.captured_output;
+        // A failure other than by time keeps what failed the test.
+        EXPECT_EQ(outcome.failure_message.has_value(), c.result == ResultKind::failed);
+        ASSERT_TRUE(result.recorded.tally.has_value());
+        EXPECT_EQ(result.recorded.tally->time_failures.size(), c.result == ResultKind::failed_time_limit ? 1U : 0U);
+    }
 }
 
 TestOutcome sleeps() {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "harness/checks.hpp"
 #include "harness/run.hpp"
@@ -35,6 +36,19 @@ void checks_fail() {
     }
 }
 
+// A check on a thread that the test starts without the harness belongs to no
+// test: the test passes, and the run fails.
+void thread_of_no_test_fails() {
+    std::thread stray([] {
+        try {
+            CHECK_EQ(5, 6);
+        } catch (...) {
+            // Kept from ending the process.
+        }
+    });
+    stray.join();
+}
+
 // Lines written a character at a time, as other tests write theirs.
 template <char Letter>
 void writes_lines() {
@@ -57,6 +71,7 @@ const harness::TestDescriptor tests[] = {
     unit_test<checks_fail>("checks_fail_7"),
     unit_test<writes_lines<'a'>>("writes_lines_a"),
     unit_test<writes_lines<'b'>>("writes_lines_b"),
+    unit_test<thread_of_no_test_fails>("thread_of_no_test_fails"),
 };
 
 void tell_that_exit_work_ran() { (void)std::fputs("atexit handler ran\n", stderr); }
