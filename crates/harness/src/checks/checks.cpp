@@ -45,7 +45,7 @@ void report_failure(std::string_view happened, const std::string& message, const
     const std::string full = with_notes(message);
     std::string report = stopped_test_report(how, full);
     append_backtrace_or_hint(report);
-    write_test_output(platform::Stream::error, report);
+    write_failure_report(report);
     record_failure(full);
 }
 

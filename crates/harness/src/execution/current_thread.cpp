@@ -35,7 +35,6 @@ std::uint64_t take_thread_number() noexcept { return next_thread_number.fetch_ad
 void begin_run() noexcept {
     next_thread_number.store(main_thread_number + 1, std::memory_order_relaxed);
     thread_identity = {"main", main_thread_number};
-    failure_outside_tests.store(false, std::memory_order_relaxed);
 }
 
 void record_failure(std::string_view message) {
@@ -49,7 +48,7 @@ bool record_skip(std::string_view reason) {
     return false;
 }
 
-bool failed_outside_tests() noexcept { return failure_outside_tests.load(std::memory_order_relaxed); }
+bool take_failure_outside_tests() noexcept { return failure_outside_tests.exchange(false, std::memory_order_relaxed); }
 
 const ThreadRecord* raising_thread(const platform::Alarm& alarm) noexcept {
     const auto* record = static_cast<const ThreadRecord*>(alarm.mark);

@@ -29,8 +29,8 @@ inline constexpr std::string_view unnamed_thread = "<unnamed>";
 
 [[nodiscard]] std::uint64_t take_thread_number() noexcept;
 
-// A run starts: thread numbers start again at 2, the calling thread becomes
-// "main" (1), and no failure outside tests is known.
+// A run starts: thread numbers start again at 2, and the calling thread
+// becomes "main" (1).
 void begin_run() noexcept;
 
 // Records a failure against the calling thread's test; on a thread of no test,
@@ -39,7 +39,10 @@ void record_failure(std::string_view message);
 // Records a skip against the calling thread's test; on a thread of no test, or
 // after its test ended, the run fails instead, and the result is false.
 [[nodiscard]] bool record_skip(std::string_view reason);
-[[nodiscard]] bool failed_outside_tests() noexcept;
+// Whether a failure outside tests was recorded since this was last asked: a
+// run asks as it ends, so one that failed before the run (in main, say) fails
+// the run too, and the next run starts without it.
+[[nodiscard]] bool take_failure_outside_tests() noexcept;
 
 // Who a thread is and which test it is part of, as the alarms raised on it
 // tell through their mark.

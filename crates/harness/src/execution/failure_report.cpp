@@ -34,7 +34,7 @@ std::string thread_report(ThreadIdentity thread, std::string_view how, std::stri
 }
 
 void write_stopped_test_report(std::string_view how, std::string_view message) {
-    write_test_output(platform::Stream::error, stopped_test_report(how, message));
+    write_failure_report(stopped_test_report(how, message));
 }
 
 std::string_view alarm_action(const platform::Alarm& alarm) noexcept {

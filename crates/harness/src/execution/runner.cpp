@@ -312,7 +312,7 @@ RunOutcome run_tests(const std::vector<const TestDescriptor*>& tests, std::size_
     events.run_start(tests.size(), settings.shuffle_seed);
     run.execute(tally);
     tally.run_time = Clock::now() - start;
-    tally.failed_beyond_results = failed_outside_tests() || run.alarmed();
+    tally.failed_beyond_results = take_failure_outside_tests() || run.alarmed();
     const bool succeeded = events.run_finish(tally);
     if (run.alarmed()) AlarmWatch::report_finished();
     return {.succeeded = succeeded, .tests_abandoned = run.tests_abandoned(), .stopped = run.cut_short()};

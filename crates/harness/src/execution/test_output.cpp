@@ -110,6 +110,14 @@ void write_test_output(platform::Stream stream, std::string_view bytes) {
 
 void write_kept_test_output() { write_pending(); }
 
+void write_failure_report(std::string_view report) {
+    if (current_test() == nullptr) {
+        (void)platform::write_stream(platform::Stream::error, report);
+    } else {
+        write_test_output(platform::Stream::error, report);
+    }
+}
+
 StreamRedirection::StreamRedirection() {
     std::cout.flush();
     std::cerr.flush();

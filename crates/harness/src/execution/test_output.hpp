@@ -12,6 +12,10 @@ namespace harness {
 // of the test ends.
 void write_test_output(platform::Stream stream, std::string_view bytes);
 void write_kept_test_output();
+// A failure's report on the calling thread: kept with its test like its other
+// output, or, on a thread of no test, written to the standard error from
+// before, so that a test running alone cannot hide it among its own output.
+void write_failure_report(std::string_view report);
 
 // For its lifetime, what std::cout, std::cerr and std::clog receive goes
 // through write_test_output, whichever thread writes it.

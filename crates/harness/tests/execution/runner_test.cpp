@@ -308,6 +308,16 @@ TEST(RunTests, ACheckThatFailsOnAThreadOfNoTestFailsTheRun) {
     EXPECT_TRUE(next.succeeded);
 }
 
+TEST(RunTests, ACheckThatFailedBeforeTheRunFailsIt) {
+    // As in main, before main starts the run; its report goes to standard error.
+    HARNESS_EXPECT_EQ(1, 2);
+    const RecordedRun result = run({test("passes", passes)});
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_TRUE(result.recorded.tally->failed_beyond_results);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_TRUE(run({test("passes", passes)}).succeeded);
+}
+
 TEST(RunTests, ConditionOfAFileWithoutEmbeddedTextIsNotQuoted) {
     const RecordedRun result = run({test("condition_fails", condition_fails)});
     ASSERT_EQ(result.recorded.results.size(), 1U);

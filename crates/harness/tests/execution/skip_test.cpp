@@ -98,7 +98,7 @@ TEST(Skip, EndsTheTestAsIgnoredUnlessItFails) {
         EXPECT_EQ(result.captured_output.empty(), skipped) << result.captured_output;
         EXPECT_EQ(result.exec_time.has_value(), !skipped);
     }
-    EXPECT_FALSE(harness::failed_outside_tests());
+    EXPECT_FALSE(harness::take_failure_outside_tests());
 }
 
 TEST(Skip, OnAThreadOfNoTestFailsTheRun) {
@@ -113,8 +113,7 @@ TEST(Skip, OnAThreadOfNoTestFailsTheRun) {
     });
     stray.join();
     EXPECT_TRUE(unwound);
-    EXPECT_TRUE(harness::failed_outside_tests());
-    harness::begin_run();
+    EXPECT_TRUE(harness::take_failure_outside_tests());
 }
 
 }  // namespace
