@@ -18,9 +18,9 @@ inline std::vector<std::string> register_doctest_tests(const char* prefix, std::
     names.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         names.push_back(numbered(prefix, i));
-        doctest::detail::regTest(doctest::detail::TestCase(body, __FILE__, __LINE__,
-                                                           doctest_detail_test_suite_ns::getCurrentTestSuite()) *
-                                 names.back().c_str());
+        doctest::detail::regTest(
+            doctest::detail::TestCase(body, __FILE__, __LINE__, doctest_detail_test_suite_ns::getCurrentTestSuite()) *
+            names.back().c_str());
     }
     return names;
 }

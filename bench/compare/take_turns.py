@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Times commands in turns: each round runs every command once (or BATCH
 times in a row, for commands shorter than the clock's noise), so that a change
-in the machine's load falls on all of them alike. Prints, as JSON, each
-command's median, fastest and slowest wall time of one run, in seconds.
+in the machine's load falls on all of them alike. Prints a line for each
+command: its name, then its median, fastest and slowest wall time of one run,
+in seconds.
 
     take_turns.py --rounds N [--batch B] [--warmup W] NAME=COMMAND...
 """
 
 import argparse
-import json
 import os
 import shlex
 import statistics
@@ -48,14 +48,8 @@ def main():
             for _ in range(arguments.batch):
                 run_once(argv, devnull)
             samples[name].append((time.perf_counter() - start) / arguments.batch)
-    json.dump(
-        {
-            name: {"median": statistics.median(times), "min": min(times), "max": max(times)}
-            for name, times in samples.items()
-        },
-        sys.stdout,
-    )
-    print()
+    for name, times in samples.items():
+        print(name, statistics.median(times), min(times), max(times))
 
 
 if __name__ == "__main__":
