@@ -29,7 +29,9 @@ void hand_on(std::string_view bytes) {
 }
 
 void read_descriptors() {
-    std::array<char, std::size_t{64} * 1024> piece{};
+    // Left uninitialised: only what a read fills is handed on, and zeroing
+    // 64 KiB would touch every page of it on each run.
+    std::array<char, std::size_t{64} * 1024> piece;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     while (platform::wait_for_redirected()) {
         {
             const std::lock_guard lock(taking);
