@@ -55,6 +55,9 @@ struct TestPipe {
 };
 [[nodiscard]] TestPipe open_pipe();
 void close_pipe_end(std::intptr_t end);
+// Makes writes to the pipe take what fits and return at once, where the pipe
+// is full, rather than wait.
+void stop_writes_waiting(std::intptr_t writing);
 // Reads until every writer has gone, a little at a time and pausing between
 // reads, so that a writer finds the pipe full again and again; then closes
 // the reading end.

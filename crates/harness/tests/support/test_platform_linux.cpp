@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -59,6 +60,11 @@ TestPipe open_pipe() {
 }
 
 void close_pipe_end(std::intptr_t end) { ::close(static_cast<int>(end)); }
+
+void stop_writes_waiting(std::intptr_t writing) {
+    const int descriptor = static_cast<int>(writing);
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+}
 
 std::string read_slowly_to_end(std::intptr_t reading) {
     std::string received;

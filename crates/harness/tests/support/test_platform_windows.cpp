@@ -76,6 +76,11 @@ TestPipe open_pipe() {
 
 void close_pipe_end(std::intptr_t end) { ::CloseHandle(reinterpret_cast<HANDLE>(end)); }
 
+void stop_writes_waiting(std::intptr_t writing) {
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    ::SetNamedPipeHandleState(reinterpret_cast<HANDLE>(writing), &mode, nullptr, nullptr);
+}
+
 std::string read_slowly_to_end(std::intptr_t reading) {
     std::string received;
     char piece[4096];
