@@ -23,12 +23,13 @@ endfunction()
 # add_blackbox_test(NAME name COMMAND target [args...] EXPECT_STATUS n
 #                   [EXPECT_STDOUT file | EXPECT_STDOUT_PATTERN regex]
 #                   [EXPECT_STDERR file | EXPECT_STDERR_PATTERN regex]
-#                   [EXPECT_LOG file] [STDOUT_TO pipe|closed-pipe|full-device|terminal|closed|nonblocking-slow-pipe]
+#                   [EXPECT_LOG file [STALE_LOG]] [STDOUT_TO pipe|closed-pipe|full-device|terminal|closed|nonblocking-slow-pipe]
 #                   [ENVIRONMENT var=value...] [RUN_UNDER tool args...] [ANY_ORDER] [JSON_LINES]
 #                   [JUNIT [JUNIT_COUNTS_VARY]]
 #                   [SIGNAL SIGINT|SIGTERM [SIGNAL_WHEN text]]):
 # In the arguments, {log} names a log file in a new folder, whose bytes must be
-# EXPECT_LOG's, and {folder} that folder; {many:N:TEXT}, {long:N:C} and
+# EXPECT_LOG's (with STALE_LOG, it holds a longer file of an earlier run at
+# the start), and {folder} that folder; {many:N:TEXT}, {long:N:C} and
 # {byte:HH} make many arguments, a long one and a raw byte.
 # runs the built executable (under the emulator when cross-compiling) and
 # compares its exit status and exact output, with run times masked; with
@@ -82,7 +83,7 @@ if(NOT PROJECT_JUNITPARSER_PYTHON)
 endif()
 set(PROJECT_BLACKBOX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/blackbox/expect_output.py")
 function(add_blackbox_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT;JUNIT_COUNTS_VARY" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO;SIGNAL;SIGNAL_WHEN" "COMMAND;ENVIRONMENT;RUN_UNDER")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ANY_ORDER;JSON_LINES;JUNIT;JUNIT_COUNTS_VARY;STALE_LOG" "NAME;EXPECT_STATUS;EXPECT_STDOUT;EXPECT_STDERR;EXPECT_STDOUT_PATTERN;EXPECT_STDERR_PATTERN;EXPECT_LOG;STDOUT_TO;SIGNAL;SIGNAL_WHEN" "COMMAND;ENVIRONMENT;RUN_UNDER")
     list(POP_FRONT arg_COMMAND target)
     set(expectations --status "${arg_EXPECT_STATUS}")
     if(NOT WIN32)
@@ -100,6 +101,9 @@ function(add_blackbox_test)
     endif()
     if(arg_ANY_ORDER)
         list(APPEND expectations --any-order)
+    endif()
+    if(arg_STALE_LOG)
+        list(APPEND expectations --stale-log)
     endif()
     if(arg_SIGNAL)
         list(APPEND expectations --signal "${arg_SIGNAL}")

@@ -6,11 +6,13 @@
                                    most, each summary counts the other shards' tests as filtered
                                    out, each creates its status file, and each writes a well-formed
                                    JUnit file that counts the shard's tests.
-  files --status S [--premature present|absent] -- COMMAND...
+  files --status S [--premature present|absent] [--stale] -- COMMAND...
                                    runs COMMAND with XML_OUTPUT_FILE and TEST_PREMATURE_EXIT_FILE:
                                    the JUnit file holds the same bytes as a run in the junit format
                                    (times masked), is well-formed and valid, nothing half-written is
-                                   left beside it, and the premature-exit file is as expected.
+                                   left beside it, and the premature-exit file is as expected. With
+                                   --stale, a longer JUnit file and a half-written one of an earlier
+                                   run stand where the run writes them.
 
 Variables named HARNESS_* are removed from the environment, as tests/blackbox/expect_output.py does;
 --env NAME=VALUE sets one. The first word of COMMAND that is an executable file may follow an
@@ -121,6 +123,10 @@ def counted_failures(xml_file, summary, python):
 def check_files(args, command, environment, folder):
     xml_file = os.path.join(folder, "report.xml")
     premature_file = os.path.join(folder, "premature")
+    if args.stale:
+        for path in (xml_file, xml_file + ".partial"):
+            with open(path, "wb") as stale:
+                stale.write(b"<!-- stale line of an earlier run -->\n" * 8192)
     result = run(command, dict(environment, XML_OUTPUT_FILE=xml_file, TEST_PREMATURE_EXIT_FILE=premature_file))
     failures = []
     if result.returncode != args.status:
@@ -156,6 +162,8 @@ def main() -> int:
     parser.add_argument("--shuffle", action="store_true", help="shards: each shard shuffles with a seed of its own")
     parser.add_argument("--status", type=int, default=0, help="files: the expected exit status")
     parser.add_argument("--premature", choices=["present", "absent"], default="absent")
+    parser.add_argument("--stale", action="store_true",
+                        help="files: longer JUnit files of an earlier run, whole and half-written, stand before")
     parser.add_argument("--xml-schema", action="append", default=[], help="a schema the JUnit files must satisfy")
     parser.add_argument("--junitparser", metavar="PYTHON",
                         help="an interpreter with junitparser, whose counts of each JUnit file must be the summary's")

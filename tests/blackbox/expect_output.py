@@ -343,6 +343,9 @@ def main() -> int:
                              "non-blocking pipe that is read slowly")
     parser.add_argument("--log", metavar="EXPECTED",
                         help="the command's {log} stands for a file in a new folder, whose bytes must be EXPECTED")
+    parser.add_argument("--stale-log", action="store_true",
+                        help="with --log: {log} holds, before the command runs, a file of an earlier run that is "
+                             "longer than the expected log")
     parser.add_argument("--json-lines", action="store_true", help="every line of stdout must parse as JSON")
     parser.add_argument("--xml", action="store_true", help="stdout must be one well-formed XML document")
     parser.add_argument("--xml-schema", action="append", default=[], help="an XML schema that stdout must satisfy")
@@ -369,6 +372,9 @@ def main() -> int:
 
     with tempfile.TemporaryDirectory() as folder:
         log_path = os.path.join(folder, "run.log")
+        if args.stale_log:
+            with open(args.log, "rb") as expected, open(log_path, "wb") as stale:
+                stale.write(b"stale line of an earlier run\n" * (len(expected.read()) + 1))
         run_line = expanded(command, {"{log}": log_path, "{folder}": folder})
         if args.signal:
             run = run_signalled(run_line, environment, args.signal, args.signal_when)

@@ -190,6 +190,10 @@ private:
         while (std::optional<Completion> completion = completions_->take_completion(Clock::now())) {
             finish(std::move(*completion), tally);
         }
+        // What the tests still running wrote through C stdio, or is still on
+        // its way through the descriptors, belongs to them: once abandoned,
+        // they take no more.
+        take_descriptor_output();
         std::vector<std::size_t> still_running;
         still_running.reserve(running_.size());
         for (const RunningThread& running : running_) still_running.push_back(running.index);

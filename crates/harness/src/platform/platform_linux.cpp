@@ -239,8 +239,11 @@ bool redirect_standard_descriptors() {
     redirected_pipe = ends[0];
     stop_reading[0] = wake[0];
     stop_reading[1] = wake[1];
-    // Each line that C stdio writes reaches the pipe at its end, as on a terminal.
-    (void)std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    // Each line that C stdio writes reaches the pipe at its end, as on a
+    // terminal. A buffer of its own, as without one a stream already written
+    // to would go on filling its old buffer whole.
+    static char line_buffer[BUFSIZ];
+    (void)std::setvbuf(stdout, line_buffer, _IOLBF, sizeof line_buffer);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // io.h needs the types of windows.h first.
 #include <io.h>
 
+#include <chrono>
+
 #include "support/test_platform.hpp"
 
 namespace {
@@ -62,3 +64,40 @@ void interrupt_this_process() {}
 void write_to_standard_output_descriptor(std::string_view bytes) {
     (void)_write(1, bytes.data(), static_cast<unsigned int>(bytes.size()));
 }
+
+// The handles are kept as integers.
+// NOLINTBEGIN(performance-no-int-to-ptr)
+TestPipe open_pipe() {
+    HANDLE reading = nullptr;
+    HANDLE writing = nullptr;
+    if (!::CreatePipe(&reading, &writing, nullptr, 0)) return {0, 0};
+    return {reinterpret_cast<std::intptr_t>(reading), reinterpret_cast<std::intptr_t>(writing)};
+}
+
+void close_pipe_end(std::intptr_t end) { ::CloseHandle(reinterpret_cast<HANDLE>(end)); }
+
+void stop_writes_waiting(std::intptr_t writing) {
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    ::SetNamedPipeHandleState(reinterpret_cast<HANDLE>(writing), &mode, nullptr, nullptr);
+}
+
+std::string read_slowly_to_end(std::intptr_t reading) {
+    std::string received;
+    char piece[4096];
+    DWORD count = 0;
+    while (::ReadFile(reinterpret_cast<HANDLE>(reading), piece, sizeof piece, &count, nullptr) && count > 0) {
+        received.append(piece, count);
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    ::CloseHandle(reinterpret_cast<HANDLE>(reading));
+    return received;
+}
+// NOLINTEND(performance-no-int-to-ptr)
+
+const bool calls_can_be_interrupted = false;
+
+InterruptingSignals::InterruptingSignals() = default;
+
+InterruptingSignals::~InterruptingSignals() = default;
+
+std::size_t InterruptingSignals::delivered() noexcept { return 0; }
