@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "text/byte_word.hpp"
+#include "text/clean_scan.hpp"
 #include "text/staged_output.hpp"
 #include "text/utf8.hpp"
 
@@ -101,7 +102,7 @@ inline BlockFlags block_flags(const char* bytes) {
     BlockFlags flags{};
     for_each_word([&](int place) {
         const ByteWord word = load_word(bytes + std::ptrdiff_t{8} * place);
-        flags.special |= std::uint64_t{flag_bits(Pass::ascii_special_bytes(word))} << (8 * place);
+        flags.special |= std::uint64_t{flag_bits(special_ascii_bytes<Pass>(word))} << (8 * place);
         flags.above_ascii |= std::uint64_t{flag_bits(word & high_bits)} << (8 * place);
     });
     flags.special &= ~flags.above_ascii;
@@ -141,21 +142,60 @@ struct Progress {
     std::size_t written;
 };
 
+// The flags of the eight bytes before `bytes`, in the top bits.
+inline BlockFlags flags_before(const char* bytes) {
+    BlockFlags before{};
+    before.above_ascii = std::uint64_t{flag_bits(load_word(bytes - 8) & high_bits)} << 56;
+    before.continuation = continuation_flags(bytes - 8, 7);
+    return before;
+}
+
+// A clean run shorter than this goes through the block path with what
+// follows it: in dense text that costs less than copying it apart.
+template <typename Scan>
+inline constexpr std::size_t shortest_skipped_run = Scan::width;
+
+// How many bytes from `position` on are clean, counted while the scan starts
+// before `stop`, or up to `end`; 0 when fewer than shortest_skipped_run.
+template <typename Pass, typename Scan>
+std::size_t clean_run(const char* text, std::size_t position, std::size_t stop, std::size_t end) {
+    std::size_t at = position;
+    while (at < stop) {
+        const std::size_t clean = Scan::template clean_prefix<Pass>(text + at);
+        at += clean;
+        if (clean < Scan::width) break;
+    }
+    const std::size_t run = std::min(at, end) - position;
+    return run < shortest_skipped_run<Scan> ? 0 : run;
+}
+
 // Writes the output for text[from.position, end), a block at a time while the
-// block starts before `stop`. The units of a block are worked out by kind,
-// each kind in a loop of its own, and then written in order; a unit's output
-// is copied at a fixed size, so that none of this branches on the text.
+// block starts before `stop`. Runs of clean text, which `Scan` finds, are
+// copied as they are, and a block starts where one ends. The units of a block
+// are worked out by kind, each kind in a loop of its own, and then written in
+// order; a unit's output is copied at a fixed size, so that none of this
+// branches on the text.
 // Precondition: the bytes from `look_behind` before each block to
 // `look_ahead` past it can be read, and are zero where the text has none.
-template <typename Pass>
+template <typename Pass, typename Scan>
 Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std::size_t stop, std::size_t end) {
     std::size_t position = from.position;
     std::size_t written = from.written;
-    BlockFlags before{};
-    before.above_ascii = std::uint64_t{flag_bits(load_word(text + position - 8) & high_bits)} << 56;
-    before.continuation = continuation_flags(text + position - 8, 7);
+    BlockFlags before = flags_before(text + position);
     UnitOutput units[block];
+    // The last bytes of a skipped run are what the next block's owners of
+    // continuation bytes are looked for in.
+    static_assert(shortest_skipped_run<Scan> >= 3);
     while (position < stop) {
+        // A unit of the block before that ends in this one has taken its
+        // first bytes, which are not clean.
+        if (const std::size_t clean = written == 0 ? clean_run<Pass, Scan>(text, position, stop, end) : 0;
+            clean != 0) {
+            staged.copy_as_is(text + position, clean);
+            position += clean;
+            before = BlockFlags{};
+            if (position >= stop) break;
+        }
         const char* const bytes = text + position;
         const std::size_t length = std::min(block, end - position);
         const BlockFlags flags = block_flags<Pass>(bytes);
@@ -189,8 +229,10 @@ Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std
             written = length;
         }
         staged.wrote_up_to(out);
-        position += block;
-        written -= std::min(written, block);
+        // A block that a skipped run moved may end at `end`, with a unit
+        // that runs past it.
+        position += length;
+        written -= std::min(written, length);
     }
     return {std::min(position, end), written};
 }
@@ -198,48 +240,48 @@ Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std
 // write_blocks over a zero-padded copy of text[from.position, to) with what
 // lies around it, for the ends of the text, where it cannot be read past.
 // Precondition: to - from.position <= block + look_ahead.
-template <typename Pass>
+template <typename Pass, typename Scan>
 Progress write_copied_blocks(StagedOutput& staged, std::string_view text, Progress from, std::size_t to) {
     char copy[look_behind + 2 * (block + look_ahead)] = {};
     const std::size_t before = std::min(from.position, look_behind);
     const std::size_t after = std::min(text.size(), to + look_ahead);
     std::memcpy(copy + look_behind - before, text.data() + from.position - before, after - from.position + before);
     const std::size_t end = look_behind + to - from.position;
-    const Progress done = write_blocks<Pass>(staged, copy, {look_behind, from.written}, end, end);
+    const Progress done = write_blocks<Pass, Scan>(staged, copy, {look_behind, from.written}, end, end);
     return {from.position + done.position - look_behind, done.written};
 }
 
 }  // namespace text_transform_detail
 
 // Appends `text` transformed unit by unit, as `Pass` says:
-// - `Pass::ascii_special_bytes(word)` flags the ASCII bytes of a word that it
-//   changes (see byte_word.hpp; what it says of other bytes is ignored);
+// - `Pass::special_ascii` names the ASCII bytes that it changes;
 // - `Pass::ascii_output(at)` is what such a byte becomes; it may read 8 bytes
 //   before it and 32 after it, where zero bytes stand for no text;
 // - `Pass::allowed(unit, first_four_bytes)` tells whether it keeps a
 //   well-formed character above ASCII, which otherwise becomes U+FFFD, as
 //   ill-formed UTF-8 does.
-// Other bytes are copied in runs.
-template <typename Pass>
+// Other bytes are copied in runs. `Scan` finds the runs of clean text (see
+// clean_scan.hpp).
+template <typename Pass, typename Scan>
 void transform_into(StagedOutput& staged, std::string_view text) {
     using namespace text_transform_detail;
-    Progress progress = write_copied_blocks<Pass>(staged, text, {0, 0}, std::min(text.size(), block));
+    Progress progress = write_copied_blocks<Pass, Scan>(staged, text, {0, 0}, std::min(text.size(), block));
     // In place while the block and what a unit reads past it lie in the text.
     if (text.size() >= block + look_ahead) {
         const std::size_t last_start = text.size() - block - look_ahead;
-        progress = write_blocks<Pass>(staged, text.data(), progress, last_start + 1, text.size());
+        progress = write_blocks<Pass, Scan>(staged, text.data(), progress, last_start + 1, text.size());
     }
-    if (progress.position < text.size()) write_copied_blocks<Pass>(staged, text, progress, text.size());
+    if (progress.position < text.size()) write_copied_blocks<Pass, Scan>(staged, text, progress, text.size());
     staged.finish();
 }
 
-template <typename Pass>
+template <typename Pass, typename Scan = NativeScan>
 void append_transformed(std::string& out, std::string_view text) {
     // An empty view may have no data to copy from.
     if (text.empty()) return;
     char buffer[16384];
     StagedOutput staged(out, buffer, text.size());
-    transform_into<Pass>(staged, text);
+    transform_into<Pass, Scan>(staged, text);
 }
 
 // The same, handed to `sink` a few kilobytes at a time.
@@ -248,7 +290,7 @@ void write_transformed(std::string_view text, const TextSink& sink) {
     if (text.empty()) return;
     char buffer[16384];
     StagedOutput staged(sink, buffer);
-    transform_into<Pass>(staged, text);
+    transform_into<Pass, NativeScan>(staged, text);
 }
 
 }  // namespace harness
