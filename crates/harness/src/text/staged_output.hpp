@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -71,24 +70,6 @@ public:
     }
 
     void wrote_up_to(char* end) { cursor_ = end; }
-
-    // Writes `length` bytes as they are. A run longer than the buffer goes
-    // straight to the string, or to the sink in pieces of the buffer's size
-    // without being copied, rather than through the buffer.
-    void copy_as_is(const char* from, std::size_t length) {
-        if (static_cast<std::size_t>(end_ - cursor_) < length) flush();
-        const auto buffer_size = static_cast<std::size_t>(end_ - buffer_);
-        if (length <= buffer_size) {
-            std::memcpy(cursor_, from, length);
-            cursor_ += length;
-        } else if (out_ != nullptr) {
-            out_->append(from, length);
-        } else {
-            for (std::size_t done = 0; done < length; done += buffer_size) {
-                (*sink_)(std::string_view(from + done, std::min(buffer_size, length - done)));
-            }
-        }
-    }
 
     // Appends what is staged; call once, after the last write.
     void finish() { flush(); }

@@ -155,18 +155,26 @@ inline BlockFlags flags_before(const char* bytes) {
 template <typename Scan>
 inline constexpr std::size_t shortest_skipped_run = Scan::width;
 
-// How many bytes from `position` on are clean, counted while the scan starts
-// before `stop`, or up to `end`; 0 when fewer than shortest_skipped_run.
+// Copies the clean bytes from `position` on, found and copied by `Scan` while
+// it starts before `stop`, and up to `end`; returns how many, or 0 and
+// keeps none when fewer than shortest_skipped_run.
 template <typename Pass, typename Scan>
-std::size_t clean_run(const char* text, std::size_t position, std::size_t stop, std::size_t end) {
+std::size_t copy_clean_run(StagedOutput& staged, const char* text, std::size_t position, std::size_t stop,
+                           std::size_t end) {
+    // A longer run is taken in more than one.
+    constexpr std::size_t longest_run = 1024;
+    char* const out = staged.room(longest_run + 2 * Scan::width);
+    const std::size_t limit = std::min(stop, position + longest_run);
     std::size_t at = position;
-    while (at < stop) {
-        const std::size_t clean = Scan::template clean_prefix<Pass>(text + at);
+    while (at < limit) {
+        const std::size_t clean = Scan::template copy_clean_prefix<Pass>(out + (at - position), text + at);
         at += clean;
         if (clean < Scan::width) break;
     }
     const std::size_t run = std::min(at, end) - position;
-    return run < shortest_skipped_run<Scan> ? 0 : run;
+    if (run < shortest_skipped_run<Scan>) return 0;
+    staged.wrote_up_to(out + run);
+    return run;
 }
 
 // Writes the output for text[from.position, end), a block at a time while the
@@ -186,15 +194,25 @@ Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std
     // The last bytes of a skipped run are what the next block's owners of
     // continuation bytes are looked for in.
     static_assert(shortest_skipped_run<Scan> >= 3);
+    // Whether to look for a clean run first: so where the block before ended
+    // in one, as it does in sparse text, and not in dense text, where the
+    // look would mostly fail. When a unit of the block before ends in this
+    // one, the block before did not end clean.
+    bool sparse = written == 0;
     while (position < stop) {
-        // A unit of the block before that ends in this one has taken its
-        // first bytes, which are not clean.
-        if (const std::size_t clean = written == 0 ? clean_run<Pass, Scan>(text, position, stop, end) : 0;
+        if (const std::size_t clean = sparse ? copy_clean_run<Pass, Scan>(staged, text, position, stop, end) : 0;
             clean != 0) {
-            staged.copy_as_is(text + position, clean);
             position += clean;
             before = BlockFlags{};
             if (position >= stop) break;
+            // An ASCII byte to change after a clean run is taken alone: the
+            // block path pays off only where such bytes are close together.
+            if (static_cast<unsigned char>(text[position]) < 0x80) {
+                const UnitOutput unit = Pass::ascii_output(text + position);
+                staged.wrote_up_to(StagedOutput::copy_piece(staged.room(StagedOutput::piece_size), unit.bytes, unit.length));
+                position += unit.consumed;
+                continue;
+            }
         }
         const char* const bytes = text + position;
         const std::size_t length = std::min(block, end - position);
@@ -203,6 +221,7 @@ Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std
         const std::uint64_t ascii_starts = flags.special & in_text;
         const std::uint64_t non_ascii_starts = flags.above_ascii & ~owned_continuations(flags, before) & in_text;
         before = flags;
+        sparse = std::countl_zero(flags.special | flags.above_ascii) >= static_cast<int>(shortest_skipped_run<Scan>);
         for (std::uint64_t starts = ascii_starts; starts != 0; starts &= starts - 1) {
             const auto start = static_cast<std::size_t>(std::countr_zero(starts));
             units[start] = Pass::ascii_output(bytes + start);
