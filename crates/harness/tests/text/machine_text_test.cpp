@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -392,14 +393,22 @@ TEST(TextPasses, ALongTextComesOutAsItsPartsInOrder) {
 // first text of each pass and piece that differs.
 template <typename Texts>
 void expect_references_agree(Texts texts) {
-    for (const TextPass& pass : text_passes) {
-        for (const std::string& piece : tricky_pieces()) {
-            for (std::size_t index = 0;; ++index) {
-                const std::optional<std::string> text = texts(piece, index);
-                if (!text) break;
-                if (pass.apply(*text) == pass.reference(*text)) continue;
-                ADD_FAILURE() << pass.name << ": " << testing::PrintToString(*text);
-                break;
+    for (const std::string& piece : tricky_pieces()) {
+        bool agreed[std::size(text_passes)];
+        std::ranges::fill(agreed, true);
+        for (std::size_t index = 0;; ++index) {
+            const std::optional<std::string> text = texts(piece, index);
+            if (!text) break;
+            // The passes that share a reference stand next to each other.
+            std::string expected;
+            for (std::size_t pass = 0; pass < std::size(text_passes); ++pass) {
+                if (!agreed[pass]) continue;
+                if (pass == 0 || text_passes[pass].reference != text_passes[pass - 1].reference) {
+                    expected = text_passes[pass].reference(*text);
+                }
+                if (text_passes[pass].apply(*text) == expected) continue;
+                ADD_FAILURE() << text_passes[pass].name << ": " << testing::PrintToString(*text);
+                agreed[pass] = false;
             }
         }
     }
@@ -410,7 +419,7 @@ TEST(TextPasses, EveryByteAtEveryPlaceComesOutAsTheReferenceSays) {
     // text long enough that its middle is handled in place.
     expect_references_agree([](const std::string& piece, std::size_t offset) -> std::optional<std::string> {
         if (offset > 3 * 64 + 16) return std::nullopt;
-        return plain(offset) + piece + plain(300 - offset);
+        return plain(offset) + piece + plain(100);
     });
 }
 
@@ -422,7 +431,7 @@ TEST(TextPasses, AUnitAfterASkippedRunAndTheBlockAtItsEnd) {
     expect_references_agree([&firsts](const std::string& piece, std::size_t index) -> std::optional<std::string> {
         constexpr std::size_t gaps = 80;
         if (index >= std::size(firsts) * gaps) return std::nullopt;
-        return plain(40) + std::string(firsts[index / gaps]) + plain(index % gaps) + piece + plain(120);
+        return plain(40) + std::string(firsts[index / gaps]) + plain(index % gaps) + piece + plain(100);
     });
 }
 
