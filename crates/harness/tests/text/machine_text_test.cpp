@@ -426,12 +426,16 @@ TEST(TextPasses, EveryByteAtEveryPlaceComesOutAsTheReferenceSays) {
 TEST(TextPasses, AUnitAfterASkippedRunAndTheBlockAtItsEnd) {
     // A clean run is skipped up to the first piece, where a block starts;
     // the second piece falls anywhere in that block, across its end, or in
-    // the clean text after it.
-    const std::string_view firsts[] = {"\n", "\xF0\x9F\x98\x80", "\x80", "<"};
-    expect_references_agree([&firsts](const std::string& piece, std::size_t index) -> std::optional<std::string> {
-        constexpr std::size_t gaps = 80;
-        if (index >= std::size(firsts) * gaps) return std::nullopt;
-        return plain(40) + std::string(firsts[index / gaps]) + plain(index % gaps) + piece + plain(100);
+    // the clean text after it. A first piece that ends the first block comes
+    // before a clean run that the middle of the text starts with.
+    const std::string_view firsts[] = {"\n", "\xF0\x9F\x98\x80", "\xC3", "<"};
+    const std::size_t first_places[] = {40, 63};
+    expect_references_agree([&](const std::string& piece, std::size_t index) -> std::optional<std::string> {
+        constexpr std::size_t gaps = 72;
+        const std::size_t first = index / gaps / std::size(first_places);
+        if (first >= std::size(firsts)) return std::nullopt;
+        const std::size_t place = first_places[index / gaps % std::size(first_places)];
+        return plain(place) + std::string(firsts[first]) + plain(index % gaps) + piece + plain(100);
     });
 }
 
