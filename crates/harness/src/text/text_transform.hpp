@@ -209,7 +209,8 @@ Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std
             // block path pays off only where such bytes are close together.
             if (static_cast<unsigned char>(text[position]) < 0x80) {
                 const UnitOutput unit = Pass::ascii_output(text + position);
-                staged.wrote_up_to(StagedOutput::copy_piece(staged.room(StagedOutput::piece_size), unit.bytes, unit.length));
+                staged.wrote_up_to(
+                    StagedOutput::copy_piece(staged.room(StagedOutput::piece_size), unit.bytes, unit.length));
                 position += unit.consumed;
                 continue;
             }

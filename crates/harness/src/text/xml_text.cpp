@@ -131,7 +131,9 @@ void append_wrapped_output_with(std::string& out, std::string_view text) {
 template void append_wrapped_output_with<WordScan>(std::string&, std::string_view);
 template void append_wrapped_output_with<VectorScan>(std::string&, std::string_view);
 
-void append_wrapped_output(std::string& out, std::string_view text) { append_wrapped_output_with<NativeScan>(out, text); }
+void append_wrapped_output(std::string& out, std::string_view text) {
+    append_wrapped_output_with<NativeScan>(out, text);
+}
 
 void write_wrapped_output(std::string_view text, const TextSink& sink) {
     sink(open_section);
