@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
+#include "text/clean_scan.hpp"
 #include "text/json_text.hpp"
 #include "text/utf8.hpp"
 #include "utf8_encoding.hpp"
@@ -83,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string literal = "\"";
     harness::append_json_escaped(literal, input);
     literal += '"';
+
+    // Both scans for clean text, whichever this processor uses, write the same.
+    std::string other_scan = "\"";
+    harness::append_json_escaped_with<harness::WordScan>(other_scan, input);
+    FUZZ_CHECK(other_scan + '"' == literal);
+    harness::append_json_escaped_with<harness::VectorScan>(other_scan.erase(1), input);
+    FUZZ_CHECK(other_scan + '"' == literal);
 
     for (const char c : literal) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != '\x7F');
     std::string expected;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
+#include "text/clean_scan.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -85,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replaced.erase(0, 1);
     // Equal to the units' reading, so also never shorter than the valid parts.
     FUZZ_CHECK(replaced == by_units);
+    // Both scans for clean text, whichever this processor uses, write the same.
+    std::string other_scan;
+    harness::append_valid_utf8_with<harness::WordScan>(other_scan, input);
+    FUZZ_CHECK(other_scan == replaced);
+    harness::append_valid_utf8_with<harness::VectorScan>(other_scan.erase(), input);
+    FUZZ_CHECK(other_scan == replaced);
     FUZZ_CHECK(well_formed(replaced) && harness::is_valid_utf8(replaced));
     FUZZ_CHECK(!input_valid || replaced == input);
     std::string again;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "fuzz_check.hpp"
+#include "text/clean_scan.hpp"
 #include "text/utf8.hpp"
 #include "text/xml_text.hpp"
 
@@ -113,6 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string wrapped;
     harness::append_wrapped_output(wrapped, input);
     FUZZ_CHECK(wrapped_character_data(wrapped) == expected);
+    // Both scans for clean text, whichever this processor uses, write the same.
+    std::string other_scan;
+    harness::append_wrapped_output_with<harness::WordScan>(other_scan, input);
+    FUZZ_CHECK(other_scan == wrapped);
+    harness::append_wrapped_output_with<harness::VectorScan>(other_scan.erase(), input);
+    FUZZ_CHECK(other_scan == wrapped);
 
     std::string attribute;
     harness::append_xml_attribute(attribute, input);

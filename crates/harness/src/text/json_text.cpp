@@ -44,11 +44,7 @@ constexpr std::array<JsonAscii, 0x80> json_ascii = [] {
 struct JsonString {
     // Of ASCII, all that is printable but the quote and the backslash stands
     // for itself.
-    static ByteWord ascii_special_bytes(ByteWord word) {
-        const ByteWord kept =
-            low_seven_at_least(word, 0x20) & low_seven_differ(word, '"') & low_seven_differ(word, '\\');
-        return (low_seven_at_least(word, 0x7F) | ~kept) & high_bits;
-    }
+    static constexpr SpecialAscii special_ascii{0x20, "\"\\\x7F"};
 
     static UnitOutput ascii_output(const char* at) {
         const JsonAscii& ascii = json_ascii[static_cast<unsigned char>(*at)];
@@ -60,7 +56,14 @@ struct JsonString {
 
 }  // namespace
 
-void append_json_escaped(std::string& out, std::string_view text) { append_transformed<JsonString>(out, text); }
+template <typename Scan>
+void append_json_escaped_with(std::string& out, std::string_view text) {
+    append_transformed<JsonString, Scan>(out, text);
+}
+template void append_json_escaped_with<WordScan>(std::string&, std::string_view);
+template void append_json_escaped_with<VectorScan>(std::string&, std::string_view);
+
+void append_json_escaped(std::string& out, std::string_view text) { append_json_escaped_with<NativeScan>(out, text); }
 
 void write_json_escaped(std::string_view text, const TextSink& sink) { write_transformed<JsonString>(text, sink); }
 

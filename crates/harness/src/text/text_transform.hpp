@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "text/byte_word.hpp"
+#include "text/clean_scan.hpp"
 #include "text/staged_output.hpp"
 #include "text/utf8.hpp"
 
@@ -101,7 +102,7 @@ inline BlockFlags block_flags(const char* bytes) {
     BlockFlags flags{};
     for_each_word([&](int place) {
         const ByteWord word = load_word(bytes + std::ptrdiff_t{8} * place);
-        flags.special |= std::uint64_t{flag_bits(Pass::ascii_special_bytes(word))} << (8 * place);
+        flags.special |= std::uint64_t{flag_bits(special_ascii_bytes<Pass>(word))} << (8 * place);
         flags.above_ascii |= std::uint64_t{flag_bits(word & high_bits)} << (8 * place);
     });
     flags.special &= ~flags.above_ascii;
@@ -141,21 +142,79 @@ struct Progress {
     std::size_t written;
 };
 
+// The flags of the eight bytes before `bytes`, in the top bits.
+inline BlockFlags flags_before(const char* bytes) {
+    BlockFlags before{};
+    before.above_ascii = std::uint64_t{flag_bits(load_word(bytes - 8) & high_bits)} << 56;
+    before.continuation = continuation_flags(bytes - 8, 7);
+    return before;
+}
+
+// A clean run shorter than this goes through the block path with what
+// follows it: in dense text that costs less than copying it apart.
+template <typename Scan>
+inline constexpr std::size_t shortest_skipped_run = Scan::width;
+
+// Copies the clean bytes from `position` on, found and copied by `Scan` while
+// it starts before `stop`, and up to `end`; returns how many, or 0 and
+// keeps none when fewer than shortest_skipped_run.
+template <typename Pass, typename Scan>
+std::size_t copy_clean_run(StagedOutput& staged, const char* text, std::size_t position, std::size_t stop,
+                           std::size_t end) {
+    // A longer run is taken in more than one.
+    constexpr std::size_t longest_run = 1024;
+    char* const out = staged.room(longest_run + 2 * Scan::width);
+    const std::size_t limit = std::min(stop, position + longest_run);
+    std::size_t at = position;
+    while (at < limit) {
+        const std::size_t clean = Scan::template copy_clean_prefix<Pass>(out + (at - position), text + at);
+        at += clean;
+        if (clean < Scan::width) break;
+    }
+    const std::size_t run = std::min(at, end) - position;
+    if (run < shortest_skipped_run<Scan>) return 0;
+    staged.wrote_up_to(out + run);
+    return run;
+}
+
 // Writes the output for text[from.position, end), a block at a time while the
-// block starts before `stop`. The units of a block are worked out by kind,
-// each kind in a loop of its own, and then written in order; a unit's output
-// is copied at a fixed size, so that none of this branches on the text.
+// block starts before `stop`. Runs of clean text, which `Scan` finds, are
+// copied as they are, and a block starts where one ends. The units of a block
+// are worked out by kind, each kind in a loop of its own, and then written in
+// order; a unit's output is copied at a fixed size, so that none of this
+// branches on the text.
 // Precondition: the bytes from `look_behind` before each block to
 // `look_ahead` past it can be read, and are zero where the text has none.
-template <typename Pass>
+template <typename Pass, typename Scan>
 Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std::size_t stop, std::size_t end) {
     std::size_t position = from.position;
     std::size_t written = from.written;
-    BlockFlags before{};
-    before.above_ascii = std::uint64_t{flag_bits(load_word(text + position - 8) & high_bits)} << 56;
-    before.continuation = continuation_flags(text + position - 8, 7);
+    BlockFlags before = flags_before(text + position);
     UnitOutput units[block];
+    // The last bytes of a skipped run are what the next block's owners of
+    // continuation bytes are looked for in.
+    static_assert(shortest_skipped_run<Scan> >= 3);
+    // Whether to look for a clean run first: so where the block before ended
+    // in one, as it does in sparse text, and not in dense text, where the
+    // look would mostly fail. When a unit of the block before ends in this
+    // one, the block before did not end clean.
+    bool sparse = written == 0;
     while (position < stop) {
+        if (const std::size_t clean = sparse ? copy_clean_run<Pass, Scan>(staged, text, position, stop, end) : 0;
+            clean != 0) {
+            position += clean;
+            before = BlockFlags{};
+            if (position >= stop) break;
+            // An ASCII byte to change after a clean run is taken alone: the
+            // block path pays off only where such bytes are close together.
+            if (static_cast<unsigned char>(text[position]) < 0x80) {
+                const UnitOutput unit = Pass::ascii_output(text + position);
+                staged.wrote_up_to(
+                    StagedOutput::copy_piece(staged.room(StagedOutput::piece_size), unit.bytes, unit.length));
+                position += unit.consumed;
+                continue;
+            }
+        }
         const char* const bytes = text + position;
         const std::size_t length = std::min(block, end - position);
         const BlockFlags flags = block_flags<Pass>(bytes);
@@ -163,6 +222,7 @@ Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std
         const std::uint64_t ascii_starts = flags.special & in_text;
         const std::uint64_t non_ascii_starts = flags.above_ascii & ~owned_continuations(flags, before) & in_text;
         before = flags;
+        sparse = std::countl_zero(flags.special | flags.above_ascii) >= static_cast<int>(shortest_skipped_run<Scan>);
         for (std::uint64_t starts = ascii_starts; starts != 0; starts &= starts - 1) {
             const auto start = static_cast<std::size_t>(std::countr_zero(starts));
             units[start] = Pass::ascii_output(bytes + start);
@@ -189,8 +249,10 @@ Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std
             written = length;
         }
         staged.wrote_up_to(out);
-        position += block;
-        written -= std::min(written, block);
+        // A block that a skipped run moved may end at `end`, with a unit
+        // that runs past it.
+        position += length;
+        written -= std::min(written, length);
     }
     return {std::min(position, end), written};
 }
@@ -198,48 +260,48 @@ Progress write_blocks(StagedOutput& staged, const char* text, Progress from, std
 // write_blocks over a zero-padded copy of text[from.position, to) with what
 // lies around it, for the ends of the text, where it cannot be read past.
 // Precondition: to - from.position <= block + look_ahead.
-template <typename Pass>
+template <typename Pass, typename Scan>
 Progress write_copied_blocks(StagedOutput& staged, std::string_view text, Progress from, std::size_t to) {
     char copy[look_behind + 2 * (block + look_ahead)] = {};
     const std::size_t before = std::min(from.position, look_behind);
     const std::size_t after = std::min(text.size(), to + look_ahead);
     std::memcpy(copy + look_behind - before, text.data() + from.position - before, after - from.position + before);
     const std::size_t end = look_behind + to - from.position;
-    const Progress done = write_blocks<Pass>(staged, copy, {look_behind, from.written}, end, end);
+    const Progress done = write_blocks<Pass, Scan>(staged, copy, {look_behind, from.written}, end, end);
     return {from.position + done.position - look_behind, done.written};
 }
 
 }  // namespace text_transform_detail
 
 // Appends `text` transformed unit by unit, as `Pass` says:
-// - `Pass::ascii_special_bytes(word)` flags the ASCII bytes of a word that it
-//   changes (see byte_word.hpp; what it says of other bytes is ignored);
+// - `Pass::special_ascii` names the ASCII bytes that it changes;
 // - `Pass::ascii_output(at)` is what such a byte becomes; it may read 8 bytes
 //   before it and 32 after it, where zero bytes stand for no text;
 // - `Pass::allowed(unit, first_four_bytes)` tells whether it keeps a
 //   well-formed character above ASCII, which otherwise becomes U+FFFD, as
 //   ill-formed UTF-8 does.
-// Other bytes are copied in runs.
-template <typename Pass>
+// Other bytes are copied in runs. `Scan` finds the runs of clean text (see
+// clean_scan.hpp).
+template <typename Pass, typename Scan>
 void transform_into(StagedOutput& staged, std::string_view text) {
     using namespace text_transform_detail;
-    Progress progress = write_copied_blocks<Pass>(staged, text, {0, 0}, std::min(text.size(), block));
+    Progress progress = write_copied_blocks<Pass, Scan>(staged, text, {0, 0}, std::min(text.size(), block));
     // In place while the block and what a unit reads past it lie in the text.
     if (text.size() >= block + look_ahead) {
         const std::size_t last_start = text.size() - block - look_ahead;
-        progress = write_blocks<Pass>(staged, text.data(), progress, last_start + 1, text.size());
+        progress = write_blocks<Pass, Scan>(staged, text.data(), progress, last_start + 1, text.size());
     }
-    if (progress.position < text.size()) write_copied_blocks<Pass>(staged, text, progress, text.size());
+    if (progress.position < text.size()) write_copied_blocks<Pass, Scan>(staged, text, progress, text.size());
     staged.finish();
 }
 
-template <typename Pass>
+template <typename Pass, typename Scan = NativeScan>
 void append_transformed(std::string& out, std::string_view text) {
     // An empty view may have no data to copy from.
     if (text.empty()) return;
     char buffer[16384];
     StagedOutput staged(out, buffer, text.size());
-    transform_into<Pass>(staged, text);
+    transform_into<Pass, Scan>(staged, text);
 }
 
 // The same, handed to `sink` a few kilobytes at a time.
@@ -248,7 +310,7 @@ void write_transformed(std::string_view text, const TextSink& sink) {
     if (text.empty()) return;
     char buffer[16384];
     StagedOutput staged(sink, buffer);
-    transform_into<Pass>(staged, text);
+    transform_into<Pass, NativeScan>(staged, text);
 }
 
 }  // namespace harness

@@ -104,4 +104,9 @@ using Utf8Quad = std::uint32_t;
 void append_valid_utf8(std::string& out, std::string_view bytes);
 void write_valid_utf8(std::string_view bytes, const TextSink& sink);
 
+// append_valid_utf8 with the scan for clean text chosen, WordScan or
+// VectorScan (see clean_scan.hpp), so that every build tests both.
+template <typename Scan>
+void append_valid_utf8_with(std::string& out, std::string_view bytes);
+
 }  // namespace harness

@@ -75,10 +75,7 @@ constexpr std::array<SectionAscii, 0x80> section_ascii = [] {
 
 struct SectionText {
     // Control characters, and the bytes that end "]]>" and "<?".
-    static ByteWord ascii_special_bytes(ByteWord word) {
-        return ~(low_seven_at_least(word, 0x20) & low_seven_differ(word, '>') & low_seven_differ(word, '?')) &
-               high_bits;
-    }
+    static constexpr SpecialAscii special_ascii{0x20, ">?"};
 
     static UnitOutput ascii_output(const char* at) {
         const auto byte = [at](std::ptrdiff_t i) { return static_cast<unsigned char>(at[i]); };
@@ -125,10 +122,17 @@ void append_xml_attribute(std::string& out, std::string_view text) {
     }
 }
 
-void append_wrapped_output(std::string& out, std::string_view text) {
+template <typename Scan>
+void append_wrapped_output_with(std::string& out, std::string_view text) {
     out += open_section;
-    append_transformed<SectionText>(out, text);
+    append_transformed<SectionText, Scan>(out, text);
     out += close_section;
+}
+template void append_wrapped_output_with<WordScan>(std::string&, std::string_view);
+template void append_wrapped_output_with<VectorScan>(std::string&, std::string_view);
+
+void append_wrapped_output(std::string& out, std::string_view text) {
+    append_wrapped_output_with<NativeScan>(out, text);
 }
 
 void write_wrapped_output(std::string_view text, const TextSink& sink) {

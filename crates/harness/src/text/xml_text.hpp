@@ -20,4 +20,9 @@ void append_xml_attribute(std::string& out, std::string_view text);
 void append_wrapped_output(std::string& out, std::string_view text);
 void write_wrapped_output(std::string_view text, const TextSink& sink);
 
+// append_wrapped_output with the scan for clean text chosen, WordScan or
+// VectorScan (see clean_scan.hpp), so that every build tests both.
+template <typename Scan>
+void append_wrapped_output_with(std::string& out, std::string_view text);
+
 }  // namespace harness

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "text/clean_scan.hpp"
 #include "text/json_text.hpp"
 #include "text/utf8.hpp"
 #include "text/xml_text.hpp"
@@ -147,13 +150,23 @@ TEST(XmlText, WrappedOutputReadsBackAsTheOutput) {
 }
 
 // The text passes work on blocks of the text, in place in its middle and from
-// a copy at either end, and a unit may straddle two blocks. Wherever a unit
-// falls among plain text, it must come out as it does alone; texts that short
-// take one path only, which the tests above pin down.
+// a copy at either end, and a unit may straddle two blocks; runs of clean text
+// between blocks are copied whole, found by either scan. Wherever a unit falls
+// among plain text, it must come out as it does alone, and as the plain
+// references below make it; texts that short take one path only, which the
+// tests above pin down.
 struct TextPass {
     const char* name;
     std::string (*apply)(std::string_view);
+    std::string (*reference)(std::string_view);
 };
+
+template <typename Scan>
+std::string json_escaped_with(std::string_view text) {
+    std::string out;
+    harness::append_json_escaped_with<Scan>(out, text);
+    return out;
+}
 
 std::string valid_utf8(std::string_view text) {
     std::string out;
@@ -161,14 +174,134 @@ std::string valid_utf8(std::string_view text) {
     return out;
 }
 
-// The wrapped output without the section that it opens with and the one that
-// it closes with.
-std::string section_content(std::string_view text) {
-    const std::string whole = wrapped(text);
-    return whole.substr(9, whole.size() - 9 - 3);
+template <typename Scan>
+std::string valid_utf8_with(std::string_view text) {
+    std::string out;
+    harness::append_valid_utf8_with<Scan>(out, text);
+    return out;
 }
 
-constexpr TextPass text_passes[] = {{"json", json_escaped}, {"utf8", valid_utf8}, {"junit", section_content}};
+// A wrapped output without the section that it opens with and the one that
+// it closes with.
+std::string without_outer_section(const std::string& whole) { return whole.substr(9, whole.size() - 9 - 3); }
+
+std::string section_content(std::string_view text) { return without_outer_section(wrapped(text)); }
+
+template <typename Scan>
+std::string section_content_with(std::string_view text) {
+    std::string whole;
+    harness::append_wrapped_output_with<Scan>(whole, text);
+    return without_outer_section(whole);
+}
+
+// What a pass hands its sink, joined; no piece larger than the pass stages.
+template <void (*write)(std::string_view, const harness::TextSink&)>
+std::string through_sink(std::string_view text) {
+    std::string out;
+    write(text, [&out](std::string_view piece) {
+        EXPECT_LE(piece.size(), std::size_t{16384});
+        out += piece;
+    });
+    return out;
+}
+
+std::string section_content_through_sink(std::string_view text) {
+    return without_outer_section(through_sink<harness::write_wrapped_output>(text));
+}
+
+constexpr std::string_view replacement = "\xEF\xBF\xBD";
+
+// The references, a unit at a time.
+template <typename Write>
+std::string by_units(std::string_view text, Write write) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const harness::Utf8Unit unit = harness::next_utf8_unit(text.substr(at));
+        write(out, text, at, unit);
+        at += unit.length;
+    }
+    return out;
+}
+
+std::string reference_valid_utf8(std::string_view text) {
+    return by_units(text, [](std::string& out, std::string_view all, std::size_t at, harness::Utf8Unit unit) {
+        out += unit.valid ? all.substr(at, unit.length) : replacement;
+    });
+}
+
+std::string reference_json(std::string_view text) {
+    return by_units(text, [](std::string& out, std::string_view all, std::size_t at, harness::Utf8Unit unit) {
+        const auto c = static_cast<unsigned char>(all[at]);
+        const std::string_view shorts[][2] = {{"\"", "\\\""}, {"\\", "\\\\"}, {"\b", "\\b"}, {"\t", "\\t"},
+                                              {"\n", "\\n"},  {"\f", "\\f"},  {"\r", "\\r"}};
+        for (const auto& [raw, escaped] : shorts) {
+            if (all[at] == raw[0]) {
+                out += escaped;
+                return;
+            }
+        }
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            out += "0123456789abcdef"[c >> 4];
+            out += "0123456789abcdef"[c & 0xF];
+        } else {
+            out += unit.valid ? all.substr(at, unit.length) : replacement;
+        }
+    });
+}
+
+std::string reference_section_content(std::string_view text) {
+    return by_units(text, [](std::string& out, std::string_view all, std::size_t at, harness::Utf8Unit unit) {
+        const auto is_line_end = [all](std::size_t i) { return i < all.size() && (all[i] == '\n' || all[i] == '\r'); };
+        const std::string_view character = all.substr(at, unit.length);
+        const auto c = static_cast<unsigned char>(all[at]);
+        const bool forbidden = !unit.valid || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
+                               character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF";
+        if (forbidden) {
+            out += replacement;
+        } else if (is_line_end(at)) {
+            if (at == 0 || !is_line_end(at - 1)) out += "]]>";
+            out += c == '\n' ? "&#xA;" : "&#xD;";
+            if (!is_line_end(at + 1)) out += "<![CDATA[";
+        } else if ((c == '>' && at >= 2 && all.substr(at - 2, 2) == "]]") ||
+                   (c == '?' && at >= 1 && all[at - 1] == '<')) {
+            out += "]]><![CDATA[";
+            out += character;
+        } else {
+            out += character;
+        }
+    });
+}
+
+using harness::VectorScan;
+using harness::WordScan;
+
+// Each pass with each scan, which the tables of many texts run.
+constexpr TextPass scanned_passes[] = {
+    {"json, vectors", json_escaped_with<VectorScan>, reference_json},
+    {"json, words", json_escaped_with<WordScan>, reference_json},
+    {"utf8, vectors", valid_utf8_with<VectorScan>, reference_valid_utf8},
+    {"utf8, words", valid_utf8_with<WordScan>, reference_valid_utf8},
+    {"junit, vectors", section_content_with<VectorScan>, reference_section_content},
+    {"junit, words", section_content_with<WordScan>, reference_section_content},
+};
+
+// The same and the entry points, with the native scan, into a string and to a sink.
+const std::vector<TextPass>& text_passes() {
+    static const std::vector<TextPass> passes = [] {
+        std::vector<TextPass> all(std::begin(scanned_passes), std::end(scanned_passes));
+        all.insert(all.end(), {
+                                  {"json", json_escaped, reference_json},
+                                  {"json, to a sink", through_sink<harness::write_json_escaped>, reference_json},
+                                  {"utf8", valid_utf8, reference_valid_utf8},
+                                  {"utf8, to a sink", through_sink<harness::write_valid_utf8>, reference_valid_utf8},
+                                  {"junit", section_content, reference_section_content},
+                                  {"junit, to a sink", section_content_through_sink, reference_section_content},
+                              });
+        return all;
+    }();
+    return passes;
+}
 
 // Every byte alone, and the sequences that depend on the bytes around them.
 std::vector<std::string> tricky_pieces() {
@@ -211,6 +344,19 @@ std::vector<std::string> tricky_pieces() {
     return pieces;
 }
 
+// The same without the single bytes that no pass changes, or that change
+// alike, for the tables of two pieces.
+std::vector<std::string> pieces_beside_others() {
+    std::vector<std::string> pieces;
+    for (std::string& piece : tricky_pieces()) {
+        if (piece.size() > 1 ||
+            std::string_view("\x01\t\n\r\"\\<>?]\x7F\x80\xC3\xFF").find(piece) != std::string_view::npos) {
+            pieces.push_back(std::move(piece));
+        }
+    }
+    return pieces;
+}
+
 std::string plain(std::size_t length) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
@@ -218,7 +364,7 @@ std::string plain(std::size_t length) {
 }
 
 TEST(TextPasses, AnEmptyViewWithoutDataGivesNothing) {
-    for (const TextPass& pass : text_passes) EXPECT_EQ(pass.apply(std::string_view{}), "") << pass.name;
+    for (const TextPass& pass : text_passes()) EXPECT_EQ(pass.apply(std::string_view{}), "") << pass.name;
 }
 
 TEST(TextPasses, AUnitComesOutAsItDoesAloneWhereverItFalls) {
@@ -229,7 +375,7 @@ TEST(TextPasses, AUnitComesOutAsItDoesAloneWhereverItFalls) {
         if (before < 10 || (before >= 54 && before <= 74) || before >= 118) befores.push_back(before);
     }
     const std::size_t afters[] = {0, 1, 5, 40, 100};
-    for (const TextPass& pass : text_passes) {
+    for (const TextPass& pass : scanned_passes) {
         for (const std::string& piece : tricky_pieces()) {
             const std::string alone = pass.apply(piece);
             bool agreed = true;
@@ -252,20 +398,91 @@ TEST(TextPasses, AUnitComesOutAsItDoesAloneWhereverItFalls) {
 TEST(TextPasses, ALongTextComesOutAsItsPartsInOrder) {
     // More output than the passes stage at once.
     std::string text;
-    std::string pieces_alone[std::size(text_passes)];
+    const std::vector<TextPass>& passes = text_passes();
+    std::vector<std::string> pieces_alone(passes.size());
     for (int round = 0; round < 60; ++round) {
         for (const std::string& piece : tricky_pieces()) {
             text += piece + "ab";
-            for (std::size_t pass = 0; pass < std::size(text_passes); ++pass) {
-                pieces_alone[pass] += text_passes[pass].apply(piece) + "ab";
+            for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+                pieces_alone[pass] += passes[pass].apply(piece) + "ab";
             }
         }
     }
-    for (std::size_t pass = 0; pass < std::size(text_passes); ++pass) {
-        SCOPED_TRACE(text_passes[pass].name);
+    for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+        SCOPED_TRACE(passes[pass].name);
         ASSERT_GT(pieces_alone[pass].size(), std::size_t{3} << 14);
-        EXPECT_EQ(text_passes[pass].apply(text), pieces_alone[pass]);
+        EXPECT_EQ(passes[pass].apply(text), pieces_alone[pass]);
     }
+}
+
+// Whether each pass and scan gives what its reference does for each text
+// that `texts` makes for (piece, index), with index from 0 while it makes
+// one; reports the first text of each pass and piece that differs.
+template <typename Texts>
+void expect_references_agree(const std::vector<std::string>& pieces, Texts texts) {
+    for (const std::string& piece : pieces) {
+        bool agreed[std::size(scanned_passes)];
+        std::ranges::fill(agreed, true);
+        for (std::size_t index = 0;; ++index) {
+            const std::optional<std::string> text = texts(piece, index);
+            if (!text) break;
+            // The passes that share a reference stand next to each other.
+            std::string expected;
+            for (std::size_t pass = 0; pass < std::size(scanned_passes); ++pass) {
+                if (!agreed[pass]) continue;
+                if (pass == 0 || scanned_passes[pass].reference != scanned_passes[pass - 1].reference) {
+                    expected = scanned_passes[pass].reference(*text);
+                }
+                if (scanned_passes[pass].apply(*text) == expected) continue;
+                ADD_FAILURE() << scanned_passes[pass].name << ": " << testing::PrintToString(*text);
+                agreed[pass] = false;
+            }
+        }
+    }
+}
+
+TEST(TextPasses, EveryByteAtEveryPlaceComesOutAsTheReferenceSays) {
+    // Across the first block's end and where the middle of the text, which
+    // is handled in place, starts, and at every place in a scan's width.
+    expect_references_agree(tricky_pieces(),
+                            [](const std::string& piece, std::size_t offset) -> std::optional<std::string> {
+                                if (offset > 64 + 16) return std::nullopt;
+                                return plain(offset) + piece + plain(100);
+                            });
+}
+
+TEST(TextPasses, AUnitAfterASkippedRunAndTheBlockAtItsEnd) {
+    // A clean run is skipped up to the first piece, where a block starts;
+    // the second piece falls anywhere in that block, across its end, or in
+    // the clean text after it. A first piece that ends the first block comes
+    // before a clean run that the middle of the text starts with.
+    const std::string_view firsts[] = {"\n", "\xF0\x9F\x98\x80", "\xC3"};
+    const std::size_t first_places[] = {40, 63};
+    expect_references_agree(
+        pieces_beside_others(), [&](const std::string& piece, std::size_t index) -> std::optional<std::string> {
+            constexpr std::size_t gaps = 72;
+            const std::size_t first = index / gaps / std::size(first_places);
+            if (first >= std::size(firsts)) return std::nullopt;
+            const std::size_t place = first_places[index / gaps % std::size(first_places)];
+            return plain(place) + std::string(firsts[first]) + plain(index % gaps) + piece + plain(100);
+        });
+}
+
+TEST(TextPasses, SpecialBytesAtAnyDistanceApart) {
+    // From dense text, which takes the block path only, to sparse text, where
+    // the scans find the bytes between blocks.
+    expect_references_agree(pieces_beside_others(),
+                            [](const std::string& piece, std::size_t distance) -> std::optional<std::string> {
+                                if (distance > 70) return std::nullopt;
+                                std::string text;
+                                while (text.size() < 400) text += piece + plain(distance);
+                                return text;
+                            });
+}
+
+TEST(TextPasses, CleanRunsLongerThanWhatThePassesStage) {
+    std::string text = plain(40000) + "\n\"\xFF]]>\x01" + plain(70000) + "\xE2\x82\xAC" + plain(20000);
+    for (const TextPass& pass : text_passes()) EXPECT_EQ(pass.apply(text), pass.reference(text)) << pass.name;
 }
 
 }  // namespace
