@@ -108,6 +108,10 @@ void ReportStream::write_held_if_possible() noexcept {
 }
 
 void ReportStream::hold(std::string_view bytes) {
+    if (bytes.size() >= most_held) {
+        write(bytes);
+        return;
+    }
     held_ += bytes;
     if (held_.size() >= most_held) write_held();
 }
