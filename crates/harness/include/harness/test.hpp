@@ -24,17 +24,17 @@
 //   harness::runs_alone()
 // Registered tests run, and are listed, in ascending name order; main may be
 // the one of harness::main, which runs them all.
-#define HARNESS_TEST(name, ...)                                                                   \
-    void name();                                                                                  \
+#define HARNESS_TEST(name, ...)                                                                        \
+    void name();                                                                                       \
     HARNESS_REGISTRATION_(harness_registration_of_##name, #name, ::harness::SourcePosition::current(), \
-                          ::harness::test_function<name>, nullptr, __VA_ARGS__);                     \
+                          ::harness::test_function<name>, nullptr, __VA_ARGS__);                       \
     void name()
 
 // The constant record of a test, and its entry in the section that the run
 // reads (harness/test_section.hpp).
-#define HARNESS_REGISTRATION_(variable, name, where, function, rows, ...)                                         \
-    static constexpr ::harness::TestRegistration variable{name, where, ::harness::test_attributes(__VA_ARGS__),   \
-                                                          function, rows};                                         \
+#define HARNESS_REGISTRATION_(variable, name, where, function, rows, ...)                                       \
+    static constexpr ::harness::TestRegistration variable{name, where, ::harness::test_attributes(__VA_ARGS__), \
+                                                          function, rows};                                      \
     HARNESS_TEST_SECTION_ENTRY_ static const ::harness::TestRegistration* const variable##_entry = &variable
 
 namespace harness {
@@ -138,13 +138,12 @@ struct TestRegistration {
 // harness_render or operator<<), else the row's 0-based index; control
 // characters in it are written as escapes (`\n`), and an empty one is the
 // index.
-#define HARNESS_TEST_ROWS(name, rows, ...)                                                                \
-    struct harness_rows_of_##name {                                                                       \
-        static void body(const ::harness::RowOf<decltype(rows)>& row);                                    \
-    };                                                                                                    \
-    HARNESS_REGISTRATION_(harness_registration_of_##name, #name, ::harness::SourcePosition::current(),   \
-                          nullptr, (&::harness::RowTestsOf<rows, &harness_rows_of_##name::body>::tests), \
-                          __VA_ARGS__);                                                                   \
+#define HARNESS_TEST_ROWS(name, rows, ...)                                                                      \
+    struct harness_rows_of_##name {                                                                             \
+        static void body(const ::harness::RowOf<decltype(rows)>& row);                                          \
+    };                                                                                                          \
+    HARNESS_REGISTRATION_(harness_registration_of_##name, #name, ::harness::SourcePosition::current(), nullptr, \
+                          (&::harness::RowTestsOf<rows, &harness_rows_of_##name::body>::tests), __VA_ARGS__);   \
     void harness_rows_of_##name::body
 
 // HARNESS_TEST_FIXTURE(Fixture, name, attributes...) { body }: the test
@@ -218,7 +217,8 @@ TestOutcome row_test_function() {
 }
 
 template <auto Body, const auto& Rows, std::size_t... Index>
-constexpr std::array<TestFunction, sizeof...(Index)> row_test_functions(std::index_sequence<Index...> /*rows*/) noexcept {
+constexpr std::array<TestFunction, sizeof...(Index)> row_test_functions(
+    std::index_sequence<Index...> /*rows*/) noexcept {
     return {row_test_function<Body, Rows, Index>...};
 }
 
