@@ -103,22 +103,22 @@ template <TestAttribute... Attributes>
 
 // The tests of one HARNESS_TEST_ROWS: a function for each row, and its label.
 struct TestRows {
-    std::size_t count;
-    const TestFunction* functions;
-    std::string (*label)(std::size_t index);
+    std::size_t count = 0;
+    const TestFunction* functions = nullptr;
+    std::string (*label)(std::size_t index) = nullptr;
 };
 
 // A test that HARNESS_TEST registered: constant data, which needs no code to
 // run before main; the run makes the descriptors from it when it starts.
 struct TestRegistration {
-    const char* name;
+    const char* name = nullptr;
     // The line of the test's macro; the columns of its name are found where
     // its file's text is embedded.
     SourcePosition where;
     TestAttributes attributes;
     // The test's, or null for the rows' tests.
-    TestFunction function;
-    const TestRows* rows;
+    TestFunction function = nullptr;
+    const TestRows* rows = nullptr;
 
     // Every registered test, in ascending name order.
     [[nodiscard]] static std::vector<TestDescriptor> all();
