@@ -4,9 +4,10 @@
 # for our harness, GoogleTest, Catch2 (2.x, single header) and doctest, each
 # compiled to an object file with the same flags at -O0 and at -O2. "bodies
 # alone" is our file's bodies as plain functions, without registering them:
-# the floor that registration adds to. The commands run in turns, so that a
-# change in the machine's load falls on all of them alike; each figure is the
-# median of the runs. Needs g++, libgtest-dev, catch2 and doctest-dev.
+# the floor that registration adds to; "headers alone" is our two headers
+# without a test. The commands run in turns, so that a change in the
+# machine's load falls on all of them alike; each figure is the median of the
+# runs. Needs g++, libgtest-dev, catch2 and doctest-dev.
 #
 #   bench/compile_cost.sh [--runs N] [--tests N] [--include DIR]
 #
@@ -25,7 +26,7 @@ while (($#)); do
         --runs) runs=$2; shift 2 ;;
         --tests) tests=$2; shift 2 ;;
         --include) include=$2; shift 2 ;;
-        -h | --help) sed -n '2,15p' "$0" | cut -c3-; exit 0 ;;
+        -h | --help) sed -n '2,16p' "$0" | cut -c3-; exit 0 ;;
         *) echo "compile_cost.sh: unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -54,6 +55,8 @@ generate() {
 ours_header='#include "harness/checks.hpp"\n#include "harness/test.hpp"'
 generate "$scratch/ours.cpp" "$ours_header" 'HARNESS_TEST(test_@)' 'CHECK(value >= 0)' 'CHECK_EQ(value, @)'
 generate "$scratch/bodies.cpp" "$ours_header" 'void test_@()' 'CHECK(value >= 0)' 'CHECK_EQ(value, @)'
+# Our headers and nothing else: what every file pays before its first test.
+printf '%b\n' "$ours_header" >"$scratch/headers.cpp"
 generate "$scratch/gtest.cpp" '#include <gtest/gtest.h>' 'TEST(Compile, test_@)' 'ASSERT_TRUE(value >= 0)' \
     'ASSERT_EQ(value, @)'
 generate "$scratch/catch2.cpp" '#include <catch2/catch.hpp>' 'TEST_CASE("test_@")' 'REQUIRE(value >= 0)' \
@@ -61,8 +64,8 @@ generate "$scratch/catch2.cpp" '#include <catch2/catch.hpp>' 'TEST_CASE("test_@"
 generate "$scratch/doctest.cpp" '#include <doctest/doctest.h>' 'TEST_CASE("test_@")' 'REQUIRE(value >= 0)' \
     'REQUIRE_EQ(value, @)'
 
-frameworks=(ours bodies gtest catch2 doctest)
-declare -A label=([ours]=ours [bodies]="bodies alone" [gtest]=GoogleTest [catch2]=Catch2 [doctest]=doctest)
+frameworks=(ours bodies headers gtest catch2 doctest)
+declare -A label=([ours]=ours [bodies]="bodies alone" [headers]="headers alone" [gtest]=GoogleTest [catch2]=Catch2 [doctest]=doctest)
 levels=(-O0 -O2)
 declare -A times
 
@@ -113,8 +116,9 @@ done
 echo
 for level in "${levels[@]}"; do
     awk -v ours="${medians[ours$level]}" -v doctest="${medians[doctest$level]}" -v bodies="${medians[bodies$level]}" \
-        -v level="$level" 'BEGIN {
-            printf "%s: ours %.2fx doctest (goal at most 0.50x: %s); registration adds %.2f s to the bodies alone\n",
+        -v headers="${medians[headers$level]}" -v level="$level" 'BEGIN {
+            printf "%s: ours %.2fx doctest (goal at most 0.50x: %s); registration adds %.2f s to the bodies alone,\n",
                 level, ours / doctest, (ours / doctest <= 0.5 ? "met" : "not met"), ours - bodies
+            printf "     which take %.2fx doctest, %.2f s of it in the headers\n", bodies / doctest, headers
         }'
 done

@@ -94,6 +94,7 @@ struct RunsAlone {
 // Runs while no other test does: it waits for those running, and the next wait for it.
 [[nodiscard]] constexpr attributes::RunsAlone runs_alone() noexcept { return {}; }
 
+// The attributes of a test, applied in the order written, at compile time.
 template <TestAttribute... Attributes>
 [[nodiscard]] constexpr TestAttributes test_attributes(const Attributes&... attributes) noexcept {
     TestAttributes test;
@@ -101,7 +102,7 @@ template <TestAttribute... Attributes>
     return test;
 }
 
-// The tests of one HARNESS_TEST_ROWS: a function for each row, and its label.
+// The tests of one HARNESS_TEST_ROWS: a function and a label for each row.
 struct TestRows {
     std::size_t count = 0;
     const TestFunction* functions = nullptr;
