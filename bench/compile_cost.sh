@@ -104,12 +104,13 @@ for framework in "${frameworks[@]}"; do
     printf '%-14s' "${label[$framework]}"
     ranges=()
     for level in "${levels[@]}"; do
-        # shellcheck disable=SC2086 # the runs' times, one word each
-        medians[$framework$level]=$(median ${times[$framework$level]})
-        doctest_median=$(median ${times[doctest$level]})
+        read -ra runs_of_framework <<<"${times[$framework$level]}"
+        read -ra runs_of_doctest <<<"${times[doctest$level]}"
+        medians[$framework$level]=$(median "${runs_of_framework[@]}")
+        doctest_median=$(median "${runs_of_doctest[@]}")
         printf '%12.2f %12.2f' "${medians[$framework$level]}" \
             "$(awk -v a="${medians[$framework$level]}" -v b="$doctest_median" 'BEGIN { print a / b }')"
-        ranges+=("$level $(printf '%s\n' ${times[$framework$level]} | sort -g | sed -n '1p;$p' | paste -sd-)")
+        ranges+=("$level $(printf '%s\n' "${runs_of_framework[@]}" | sort -g | sed -n '1p;$p' | paste -sd-)")
     done
     printf '    %s\n' "${ranges[*]}"
 done
