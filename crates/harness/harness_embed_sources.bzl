@@ -8,8 +8,8 @@ def harness_embed_sources(name, srcs, deps = [], copts = [], **kwargs):
 
     Each file is recorded under its path from its repository's root, and the
     compiler is told to name it so, also when the repository is an external one
-    of another workspace. The library is always linked whole, so that tests
-    registered at static initialization are never dropped.
+    of another workspace. The library is always linked whole, so that the tests
+    that its objects register, and their embedded texts, are never dropped.
     """
     embedded = []
     for source in srcs:

@@ -13,6 +13,7 @@
 #include "harness/render.hpp"
 #include "harness/source_position.hpp"
 #include "harness/test_descriptor.hpp"
+#include "harness/test_section.hpp"
 
 // HARNESS_TEST(name, attributes...) { body }: declares the test `name` and
 // registers it, in any file, with its name written once. A body that returns
@@ -23,23 +24,41 @@
 //   harness::runs_alone()
 // Registered tests run, and are listed, in ascending name order; main may be
 // the one of harness::main, which runs them all.
-#define HARNESS_TEST(name, ...)                                                                                  \
-    void name();                                                                                                 \
-    [[maybe_unused]] static const ::harness::TestRegistration harness_registration_of_##name{                    \
-        #name, ::harness::test_function<name>, ::harness::SourcePosition::current() __VA_OPT__(, ) __VA_ARGS__}; \
+#define HARNESS_TEST(name, ...)                                                                        \
+    void name();                                                                                       \
+    HARNESS_REGISTRATION_(harness_registration_of_##name, #name, ::harness::SourcePosition::current(), \
+                          ::harness::test_function<name>, nullptr, __VA_ARGS__);                       \
     void name()
+
+// The constant record of a test, and its entry in the section that the run
+// reads (harness/test_section.hpp).
+#define HARNESS_REGISTRATION_(variable, name, where, function, rows, ...)                                       \
+    static constexpr ::harness::TestRegistration variable{name, where, ::harness::test_attributes(__VA_ARGS__), \
+                                                          function, rows};                                      \
+    HARNESS_TEST_SECTION_ENTRY_ static const ::harness::TestRegistration* const variable##_entry = &variable
 
 namespace harness {
 
-// What an attribute is: it sets what it names in the registered test's descriptor.
+// What the attributes of a registered test set, as constants; its descriptor
+// takes them when the run starts.
+struct TestAttributes {
+    bool ignore = false;
+    const char* ignore_message = nullptr;
+    PanicExpectation should_panic = PanicExpectation::no;
+    const char* expected_message = nullptr;
+    TestKind kind = TestKind::unknown;
+    bool runs_alone = false;
+};
+
+// What an attribute is: it sets what it names in the registered test's attributes.
 template <class Attribute>
-concept TestAttribute = requires(const Attribute& attribute, TestDescriptor& test) { attribute.apply(test); };
+concept TestAttribute = requires(const Attribute& attribute, TestAttributes& test) { attribute.apply(test); };
 
 namespace attributes {
 
 struct Ignored {
     const char* reason;
-    void apply(TestDescriptor& test) const {
+    constexpr void apply(TestAttributes& test) const noexcept {
         test.ignore = true;
         if (reason != nullptr) test.ignore_message = reason;
     }
@@ -47,20 +66,19 @@ struct Ignored {
 
 struct ShouldFail {
     const char* expected_message;
-    void apply(TestDescriptor& test) const {
-        test.should_panic = expected_message == nullptr
-                                ? ShouldPanic{PanicExpectation::yes, {}}
-                                : ShouldPanic{PanicExpectation::yes_with_message, expected_message};
+    constexpr void apply(TestAttributes& test) const noexcept {
+        test.should_panic = expected_message == nullptr ? PanicExpectation::yes : PanicExpectation::yes_with_message;
+        test.expected_message = expected_message;
     }
 };
 
 struct Kind {
     TestKind kind;
-    void apply(TestDescriptor& test) const { test.test_type = kind; }
+    constexpr void apply(TestAttributes& test) const noexcept { test.kind = kind; }
 };
 
 struct RunsAlone {
-    static void apply(TestDescriptor& test) { test.runs_alone = true; }
+    static constexpr void apply(TestAttributes& test) noexcept { test.runs_alone = true; }
 };
 
 }  // namespace attributes
@@ -76,30 +94,35 @@ struct RunsAlone {
 // Runs while no other test does: it waits for those running, and the next wait for it.
 [[nodiscard]] constexpr attributes::RunsAlone runs_alone() noexcept { return {}; }
 
-// A test that HARNESS_TEST registered, at static initialization.
-class TestRegistration {
-public:
-    template <TestAttribute... Attributes>
-    TestRegistration(std::string name, TestFunction function, SourcePosition where, const Attributes&... attributes)
-        : test_{.name = std::move(name), .source_file = source_path(where), .function = function}, where_(where) {
-        (attributes.apply(test_), ...);
-        enlist();
-    }
-    TestRegistration(const TestRegistration&) = delete;
-    TestRegistration& operator=(const TestRegistration&) = delete;
-    ~TestRegistration() = default;
+// The attributes of a test, applied in the order written, at compile time.
+template <TestAttribute... Attributes>
+[[nodiscard]] constexpr TestAttributes test_attributes(const Attributes&... attributes) noexcept {
+    TestAttributes test;
+    (attributes.apply(test), ...);
+    return test;
+}
 
-    // Every registered test, in ascending name order, each with the line of
-    // its HARNESS_TEST (the columns of its name are found where its file's
-    // text is embedded).
+// The tests of one HARNESS_TEST_ROWS: a function and a label for each row.
+struct TestRows {
+    std::size_t count = 0;
+    const TestFunction* functions = nullptr;
+    std::string (*label)(std::size_t index) = nullptr;
+};
+
+// A test that HARNESS_TEST registered: constant data, which needs no code to
+// run before main; the run makes the descriptors from it when it starts.
+struct TestRegistration {
+    const char* name = nullptr;
+    // The line of the test's macro; the columns of its name are found where
+    // its file's text is embedded.
+    SourcePosition where;
+    TestAttributes attributes;
+    // The test's, or null for the rows' tests.
+    TestFunction function = nullptr;
+    const TestRows* rows = nullptr;
+
+    // Every registered test, in ascending name order.
     [[nodiscard]] static std::vector<TestDescriptor> all();
-
-private:
-    void enlist() noexcept;
-
-    TestDescriptor test_;
-    SourcePosition where_;
-    const TestRegistration* next_ = nullptr;
 };
 
 }  // namespace harness
@@ -120,8 +143,8 @@ private:
     struct harness_rows_of_##name {                                                                             \
         static void body(const ::harness::RowOf<decltype(rows)>& row);                                          \
     };                                                                                                          \
-    [[maybe_unused]] static const ::harness::RowTestRegistration<rows, &harness_rows_of_##name::body>           \
-        harness_registration_of_##name{#name, ::harness::SourcePosition::current() __VA_OPT__(, ) __VA_ARGS__}; \
+    HARNESS_REGISTRATION_(harness_registration_of_##name, #name, ::harness::SourcePosition::current(), nullptr, \
+                          (&::harness::RowTestsOf<rows, &harness_rows_of_##name::body>::tests), __VA_ARGS__);   \
     void harness_rows_of_##name::body
 
 // HARNESS_TEST_FIXTURE(Fixture, name, attributes...) { body }: the test
@@ -194,27 +217,27 @@ TestOutcome row_test_function() {
     return TestOutcome::success();
 }
 
-// The tests of HARNESS_TEST_ROWS, one registration per row.
+template <auto Body, const auto& Rows, std::size_t... Index>
+constexpr std::array<TestFunction, sizeof...(Index)> row_test_functions(
+    std::index_sequence<Index...> /*rows*/) noexcept {
+    return {row_test_function<Body, Rows, Index>...};
+}
+
+// The tests of HARNESS_TEST_ROWS, as constants: a function for each row,
+// and the rows' labels, which are known only when the run starts.
 template <const auto& Rows, auto Body>
-class RowTestRegistration {
+class RowTestsOf {
     static_assert(RowTable<decltype(Rows)>,
                   "HARNESS_TEST_ROWS needs rows whose count is known at compile time: a C array or a std::array");
     static constexpr std::size_t count = row_count<decltype(Rows)>;
     static_assert(count > 0, "HARNESS_TEST_ROWS needs at least one row");
 
+    static constexpr std::array<TestFunction, count> functions =
+        row_test_functions<Body, Rows>(std::make_index_sequence<count>{});
+    static std::string label(std::size_t index) { return row_label(Rows[index]); }
+
 public:
-    template <TestAttribute... Attributes>
-    RowTestRegistration(const char* base, SourcePosition where, const Attributes&... attributes)
-        : RowTestRegistration(base, where, std::make_index_sequence<count>{}, attributes...) {}
-
-private:
-    template <std::size_t... Index, class... Attributes>
-    RowTestRegistration(const char* base, SourcePosition where, std::index_sequence<Index...> /*rows*/,
-                        const Attributes&... attributes)
-        : registrations_{TestRegistration(row_test_name(base, row_label(Rows[Index]), Index),
-                                          row_test_function<Body, Rows, Index>, where, attributes...)...} {}
-
-    std::array<TestRegistration, count> registrations_;
+    static constexpr TestRows tests{count, functions.data(), &label};
 };
 
 }  // namespace harness

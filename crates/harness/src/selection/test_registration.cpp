@@ -1,16 +1,24 @@
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "harness/test.hpp"
+
+// The bounds of the section of test entries, which the linker defines
+// (harness/test_section.hpp).
+extern "C" const harness::TestRegistration* const __start_harness_tests[];  // NOLINT(bugprone-reserved-identifier)
+extern "C" const harness::TestRegistration* const __stop_harness_tests[];   // NOLINT(bugprone-reserved-identifier)
 
 namespace harness {
 
 namespace {
 
-// Registrations happen during static initialization, on one thread, and are
-// only read afterwards, so a plain list needs no lock.
-constinit const TestRegistration* registered_tests = nullptr;
+// Makes the section, and so its bounds, also in an executable that registers
+// no test.
+HARNESS_TEST_SECTION_ENTRY_ const TestRegistration* const no_test = nullptr;
 
 // A listing has one test a line, so a label must not end one, nor hide
 // characters that a terminal acts on.
@@ -32,6 +40,23 @@ void append_escaped(std::string& text, char character) {
     text += digits[code % 16];
 }
 
+// The descriptor of a registered test, or of one of its rows.
+TestDescriptor described(const TestRegistration& registration, std::string name, TestFunction function) {
+    const TestAttributes& attributes = registration.attributes;
+    TestDescriptor test{.name = std::move(name),
+                        .ignore = attributes.ignore,
+                        .source_file = source_path(registration.where),
+                        .start_line = registration.where.line(),
+                        .end_line = registration.where.line(),
+                        .test_type = attributes.kind,
+                        .runs_alone = attributes.runs_alone,
+                        .function = function};
+    if (attributes.ignore_message != nullptr) test.ignore_message = attributes.ignore_message;
+    test.should_panic.expectation = attributes.should_panic;
+    if (attributes.expected_message != nullptr) test.should_panic.expected_message = attributes.expected_message;
+    return test;
+}
+
 }  // namespace
 
 std::string row_test_name(std::string_view base, std::string_view label, std::size_t index) {
@@ -42,21 +67,23 @@ std::string row_test_name(std::string_view base, std::string_view label, std::si
     return name;
 }
 
-void TestRegistration::enlist() noexcept {
-    next_ = registered_tests;
-    registered_tests = this;
-}
-
 std::vector<TestDescriptor> TestRegistration::all() {
     std::vector<TestDescriptor> tests;
-    for (const TestRegistration* registration = registered_tests; registration != nullptr;
-         registration = registration->next_) {
-        TestDescriptor& test = tests.emplace_back(registration->test_);
-        test.start_line = registration->where_.line();
-        test.end_line = registration->where_.line();
+    for (const TestRegistration* const* entry = __start_harness_tests; entry != __stop_harness_tests; ++entry) {
+        const TestRegistration* registration = *entry;
+        if (registration == nullptr) continue;
+        if (registration->rows == nullptr) {
+            tests.push_back(described(*registration, registration->name, registration->function));
+            continue;
+        }
+        const TestRows& rows = *registration->rows;
+        for (std::size_t index = 0; index < rows.count; ++index) {
+            tests.push_back(described(*registration, row_test_name(registration->name, rows.label(index), index),
+                                      rows.functions[index]));
+        }
     }
-    // The order of registration is the order in which the files happen to be
-    // initialized, which tells nothing.
+    // The order of the entries is the order in which the files happen to be
+    // linked, which tells nothing.
     std::ranges::stable_sort(tests, {}, &TestDescriptor::name);
     return tests;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/test_platform.hpp"
@@ -17,6 +18,12 @@ HARNESS_TEST(registration_alpha, harness::should_fail("boom"), harness::ignored(
 const std::size_t middle_line = harness::SourcePosition::current().line() + 1;
 HARNESS_TEST(registration_middle) {}
 HARNESS_TEST(registration_plainly_marked, harness::ignored(), harness::should_fail()) {}
+
+// A registration is constant data, attributes included: nothing runs before
+// main to make it, and nothing is left to destroy after.
+static_assert(harness_registration_of_registration_zeta.attributes.runs_alone);
+static_assert(harness_registration_of_registration_alpha.attributes.expected_message[0] == 'b');
+static_assert(std::is_trivially_destructible_v<harness::TestRegistration>);
 
 namespace {
 
