@@ -3,20 +3,17 @@
 // written once. With "reserved" the string is sized first, so that its growth
 // copies and touches nothing twice.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "load/large_output.hpp"
+
 int main(int argc, char** argv) {
-    const char* mebibytes = std::getenv("LOAD_OUTPUT_MIB");  // NOLINT(concurrency-mt-unsafe): one thread
-    const long count = mebibytes != nullptr ? std::strtol(mebibytes, nullptr, 10) : 100;
-    const std::string line = "line with \"quotes\", ]]> and <? markers\tand a tab\n";
-    std::string block;
-    constexpr std::size_t mebibyte = std::size_t{1024} * 1024;
-    while (block.size() < mebibyte) block += line;
-    block.resize(mebibyte);
+    const long count = load::output_mebibytes();
+    const std::string block = load::output_block();
     std::string output;
-    if (argc > 1 && std::strcmp(argv[1], "reserved") == 0) output.reserve(static_cast<std::size_t>(count) * mebibyte);
+    if (argc > 1 && std::strcmp(argv[1], "reserved") == 0)
+        output.reserve(static_cast<std::size_t>(count) * load::mebibyte);
     for (long i = 0; i < count; ++i) output += block;
     return std::fwrite(output.data(), 1, output.size(), stdout) == output.size() ? 0 : 1;
 }
