@@ -10,7 +10,8 @@
 // `used` keeps the compiler from dropping an entry that nothing names, and
 // `retain` keeps an ELF linker's --gc-sections from dropping it. PE has no
 // `retain` (GCC ignores it there with a warning), and GNU ld's --gc-sections
-// for PE drops the entries that no code names: link Windows tests without it.
+// for PE drops the entries that no code names: the harness target links
+// Windows executables with --no-gc-sections, and other builds must too.
 #if defined(_WIN32)
 #define HARNESS_TEST_SECTION_ENTRY_ __attribute__((used, section("harness_tests")))
 #else

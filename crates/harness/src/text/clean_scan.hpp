@@ -43,7 +43,7 @@ template <typename Pass>
 // above ASCII), so that long runs of clean text are copied as they are
 // found.
 
-// Eight bytes at a time in plain integers, for any processor.
+// Sixteen bytes at a time as two 64-bit words, for any processor.
 struct WordScan {
     static constexpr std::size_t width = 16;
 

@@ -562,11 +562,14 @@ TEST(RunTests, TellsOnceOfATestThatRunsLongWithSeveralThreads) {
 // long.
 TEST(RunTests, TellsOfEachTestThatRunsLongWheneverItDoes) {
     told_long.clear();
+    // Well below the 300 ms after which the runner tells, as a loaded machine
+    // may take long to start a thread; a test told from the run's start
+    // rather than its own (long_later starts after 300 ms) is told at once.
     least_time_before_told = std::chrono::milliseconds(100);
     const RecordedRun result =
         run({test(long_first, runs_until_told_long<long_first>), test(long_beside, runs_until_told_long<long_beside>),
              test(long_later, runs_until_told_long<long_later>)},
-            0, {.threads = 2, .running_long_after = std::chrono::milliseconds(200)});
+            0, {.threads = 2, .running_long_after = std::chrono::milliseconds(300)});
     least_time_before_told = std::chrono::milliseconds(0);
     ASSERT_TRUE(result.recorded.tally.has_value());
     EXPECT_EQ(result.recorded.tally->passed, 3U);
