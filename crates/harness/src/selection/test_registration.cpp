@@ -40,17 +40,17 @@ void append_escaped(std::string& text, char character) {
     text += digits[code % 16];
 }
 
-// The descriptor of a registered test, or of one of its rows.
-TestDescriptor described(const TestRegistration& registration, std::string name, TestFunction function) {
+// The descriptor of a registered test; its rows', less their names and functions.
+TestDescriptor described(const TestRegistration& registration) {
     const TestAttributes& attributes = registration.attributes;
-    TestDescriptor test{.name = std::move(name),
+    TestDescriptor test{.name = registration.name,
                         .ignore = attributes.ignore,
                         .source_file = source_path(registration.where),
                         .start_line = registration.where.line(),
                         .end_line = registration.where.line(),
                         .test_type = attributes.kind,
                         .runs_alone = attributes.runs_alone,
-                        .function = function};
+                        .function = registration.function};
     if (attributes.ignore_message != nullptr) test.ignore_message = attributes.ignore_message;
     test.should_panic.expectation = attributes.should_panic;
     if (attributes.expected_message != nullptr) test.should_panic.expected_message = attributes.expected_message;
@@ -72,14 +72,16 @@ std::vector<TestDescriptor> TestRegistration::all() {
     for (const TestRegistration* const* entry = __start_harness_tests; entry != __stop_harness_tests; ++entry) {
         const TestRegistration* registration = *entry;
         if (registration == nullptr) continue;
+        TestDescriptor test = described(*registration);
         if (registration->rows == nullptr) {
-            tests.push_back(described(*registration, registration->name, registration->function));
+            tests.push_back(std::move(test));
             continue;
         }
         const TestRows& rows = *registration->rows;
         for (std::size_t index = 0; index < rows.count; ++index) {
-            tests.push_back(described(*registration, row_test_name(registration->name, rows.label(index), index),
-                                      rows.functions[index]));
+            TestDescriptor& row = tests.emplace_back(test);
+            row.name = row_test_name(registration->name, rows.label(index), index);
+            row.function = rows.functions[index];
         }
     }
     // The order of the entries is the order in which the files happen to be
