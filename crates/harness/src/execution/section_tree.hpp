@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/source_position.hpp"
+
+namespace harness {
+
+// The sections of one test's body as its passes meet them, and where the
+// running pass stands among them. It belongs to the thread that makes it, the
+// one that runs the body, for as long as it lives.
+class SectionTree {
+public:
+    SectionTree() noexcept;
+    SectionTree(const SectionTree&) = delete;
+    SectionTree& operator=(const SectionTree&) = delete;
+    ~SectionTree();
+
+    // The tree of the body that the calling thread runs, or null.
+    [[nodiscard]] static SectionTree* of_calling_thread() noexcept;
+
+    // A pass starts at the body's top, inside no section.
+    void begin_pass() noexcept;
+    // Whether the pass enters the section met where it stands: the first
+    // unfinished one of each level, and no other of that level. Until the
+    // matching leave, the pass stands in it.
+    [[nodiscard]] bool enter(std::string_view name, const SourcePosition& where);
+    // Leaves the section that the pass stands in. A section is finished once
+    // none of the sections met in it is unfinished; the first one that an
+    // exception leaves is finished also, and what of it has not run is dropped.
+    void leave(bool by_exception) noexcept;
+    // Whether a section remains unfinished and the pass that ended finished
+    // one: a pass that finishes none would repeat itself.
+    [[nodiscard]] bool another_pass() const noexcept;
+
+    // The sections that the pass entered, as the lines that notes add to a
+    // failure: "\n  with: section "NAME"" each, outermost first.
+    [[nodiscard]] std::string pass_path() const;
+    // The same for the sections that the pass's exception left.
+    [[nodiscard]] std::string exception_path() const;
+
+private:
+    struct Node {
+        std::string name;
+        SourcePosition where;
+        Node* parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+        bool finished = false;
+        // Whether the pass entered one of the children, and so passes by the others.
+        bool entered_child = false;
+
+        [[nodiscard]] bool all_children_finished() const noexcept;
+    };
+
+    [[nodiscard]] Node& child_of(Node& parent, std::string_view name, const SourcePosition& where);
+    [[nodiscard]] static std::string path_of(const Node* innermost);
+
+    Node root_;
+    Node* current_ = &root_;
+    // The last section that the pass entered: the innermost of its path.
+    Node* deepest_ = nullptr;
+    // The innermost section that the pass's exception left, while it unwinds and after.
+    Node* left_by_exception_ = nullptr;
+    bool progressed_ = false;
+    SectionTree* previous_;
+};
+
+// How a note names a section: section "NAME", quoted and escaped as a check shows a text.
+[[nodiscard]] std::string section_note(std::string_view name);
+
+}  // namespace harness
