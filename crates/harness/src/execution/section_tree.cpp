@@ -27,7 +27,8 @@ void SectionTree::begin_pass() noexcept {
     current_ = &root_;
     root_.entered_child = false;
     deepest_ = nullptr;
-    left_by_exception_ = nullptr;
+    thrown_in_ = nullptr;
+    unwound_to_ = nullptr;
     progressed_ = false;
 }
 
@@ -50,9 +51,9 @@ SectionTree::Node& SectionTree::child_of(Node& parent, std::string_view name, co
 
 bool SectionTree::enter(std::string_view name, const SourcePosition& where) {
     Node& section = child_of(*current_, name, where);
-    // An exception that left a section before this one was caught: it is
-    // not the pass's any more.
-    left_by_exception_ = nullptr;
+    // Whatever exception left a section before this was caught.
+    thrown_in_ = nullptr;
+    unwound_to_ = nullptr;
     if (section.finished || current_->entered_child) return false;
     current_->entered_child = true;
     section.entered_child = false;
@@ -64,23 +65,33 @@ bool SectionTree::enter(std::string_view name, const SourcePosition& where) {
 void SectionTree::leave(bool by_exception) noexcept {
     Node& section = *current_;
     current_ = section.parent;
-    // An exception that comes up from a child goes on unwinding; any other
-    // starts here.
-    const bool first_left = by_exception && (left_by_exception_ == nullptr || left_by_exception_->parent != &section);
-    if (first_left) {
-        left_by_exception_ = &section;
-    } else if (!by_exception) {
-        left_by_exception_ = nullptr;
+    if (!by_exception) {
+        thrown_in_ = nullptr;
+        unwound_to_ = nullptr;
+        section.finished = section.all_children_finished();
+    } else if (unwound_to_ != nullptr) {
+        // Coming up from the child that it left last: the sections after that
+        // child are not met yet. (Any section met since would have cleared it.)
+        unwound_to_ = &section;
+        section.finished = false;
+    } else {
+        thrown_in_ = &section;
+        unwound_to_ = &section;
+        section.finished = true;
     }
-    section.finished = first_left || section.all_children_finished();
     if (section.finished) progressed_ = true;
 }
 
-bool SectionTree::another_pass() const noexcept { return progressed_ && !root_.all_children_finished(); }
+bool SectionTree::another_pass(bool cut_short) const noexcept {
+    if (!progressed_) return false;
+    // Cut short inside a section, the pass met none of those after it.
+    if (cut_short && unwound_to_ != nullptr) return true;
+    return !root_.all_children_finished();
+}
 
 std::string SectionTree::pass_path() const { return path_of(deepest_); }
 
-std::string SectionTree::exception_path() const { return path_of(left_by_exception_); }
+std::string SectionTree::exception_path() const { return path_of(thrown_in_); }
 
 std::string SectionTree::path_of(const Node* innermost) {
     std::vector<const Node*> path;

@@ -29,12 +29,15 @@ public:
     // matching leave, the pass stands in it.
     [[nodiscard]] bool enter(std::string_view name, const SourcePosition& where);
     // Leaves the section that the pass stands in. A section is finished once
-    // none of the sections met in it is unfinished; the first one that an
-    // exception leaves is finished also, and what of it has not run is dropped.
+    // none of the sections met in it is unfinished. An exception finishes the
+    // section that it leaves first, whose sections not run yet are dropped,
+    // and leaves those around it unfinished, as their later sections are not
+    // met yet.
     void leave(bool by_exception) noexcept;
-    // Whether a section remains unfinished and the pass that ended finished
-    // one: a pass that finishes none would repeat itself.
-    [[nodiscard]] bool another_pass() const noexcept;
+    // Whether another pass has a section to run, after one that ended,
+    // `cut_short` by an exception or not; a pass that finished no section
+    // would repeat itself, and ends the test.
+    [[nodiscard]] bool another_pass(bool cut_short) const noexcept;
 
     // The sections that the pass entered, as the lines that notes add to a
     // failure: "\n  with: section "NAME"" each, outermost first.
@@ -62,8 +65,10 @@ private:
     Node* current_ = &root_;
     // The last section that the pass entered: the innermost of its path.
     Node* deepest_ = nullptr;
-    // The innermost section that the pass's exception left, while it unwinds and after.
-    Node* left_by_exception_ = nullptr;
+    // Of the pass's exception: the section that it left first, and the
+    // outermost that it has left so far.
+    Node* thrown_in_ = nullptr;
+    Node* unwound_to_ = nullptr;
     bool progressed_ = false;
     SectionTree* previous_;
 };

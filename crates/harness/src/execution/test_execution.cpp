@@ -17,36 +17,40 @@ namespace harness {
 
 namespace {
 
+enum class PassEnd { returned, thrown, skipped };
+
 // Runs the body once from its top; each way it can fail is recorded against
-// the calling thread's test, naming the sections where it failed. False when
-// it skipped, which ends the test.
-bool run_pass(const TestDescriptor& test, SectionTree& sections) {
+// the calling thread's test, naming the sections where it failed.
+PassEnd run_pass(const TestDescriptor& test, SectionTree& sections) {
     sections.begin_pass();
     try {
         const TestOutcome outcome = test.function();
-        if (outcome.succeeded()) return true;
+        if (outcome.succeeded()) return PassEnd::returned;
         const std::string message = outcome.failure_message() + sections.pass_path();
         write_stopped_test_report("failed", message);
         record_failure(message);
+        return PassEnd::returned;
     } catch (const CheckFailure&) {
         // The check recorded its failure before it threw.
     } catch (const TestSkip&) {
         // So did the skip.
-        return false;
+        return PassEnd::skipped;
     } catch (...) {
         const std::string message = exception_message(std::current_exception()) + sections.exception_path();
         write_stopped_test_report("ended by an exception", message);
         record_failure(message);
     }
-    return true;
+    return PassEnd::thrown;
 }
 
-// Runs the body once for each of its innermost sections; a failed pass lets
-// the sections that remain run.
+// Runs the body once for each of its innermost sections: a failed pass lets
+// the sections that remain run, a skip ends the test.
 void run_body(const TestDescriptor& test) {
     SectionTree sections;
-    while (run_pass(test, sections) && sections.another_pass()) {
-    }
+    PassEnd end = PassEnd::returned;
+    do {
+        end = run_pass(test, sections);
+    } while (end != PassEnd::skipped && sections.another_pass(end == PassEnd::thrown));
 }
 
 // Whether the body's end is the one the test expects.
