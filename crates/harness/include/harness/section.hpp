@@ -44,7 +44,8 @@ private:
 #define HARNESS_SECTION_NAMED_(variable, name) \
     if (const ::harness::Section variable{name, ::harness::SourcePosition::current()}; variable)
 // A name of its own for each section, so that nested ones shadow nothing.
-#define HARNESS_SECTION_WITH_(counter, name) HARNESS_SECTION_NAMED_(HARNESS_SECTION_JOIN_(harness_section_, counter), name)
+#define HARNESS_SECTION_WITH_(counter, name) \
+    HARNESS_SECTION_NAMED_(HARNESS_SECTION_JOIN_(harness_section_, counter), name)
 #define HARNESS_SECTION(name) HARNESS_SECTION_WITH_(__COUNTER__, name)
 
 #if !defined(HARNESS_NO_SHORT_NAMES) && !defined(SECTION)

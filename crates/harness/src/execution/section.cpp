@@ -13,9 +13,9 @@ Section::Section(std::string_view name, SourcePosition where) {
     if (tree == nullptr) {
         // Another thread's pass would race the body's and could not run its
         // own sections apart.
-        fail_check_and_go_on("sections run only on the thread that runs the test's body: " + section_note(name) +
-                                 " is passed by",
-                             where);
+        fail_check_and_go_on(
+            "sections run only on the thread that runs the test's body: " + section_note(name) + " is passed by",
+            where);
         return;
     }
     // Made first, so that a note that cannot be made leaves the tree as it was.

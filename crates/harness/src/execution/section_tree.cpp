@@ -1,6 +1,7 @@
 #include "execution/section_tree.hpp"
 
 #include <algorithm>
+#include <ranges>
 
 #include "harness/render.hpp"
 
@@ -99,9 +100,9 @@ std::string SectionTree::path_of(const Node* innermost) {
         path.push_back(node);
     }
     std::string lines;
-    for (auto node = path.rbegin(); node != path.rend(); ++node) {
+    for (const Node* node : std::views::reverse(path)) {
         lines += "\n  with: ";
-        lines += section_note((*node)->name);
+        lines += section_note(node->name);
     }
     return lines;
 }

@@ -58,7 +58,7 @@ private:
         [[nodiscard]] bool all_children_finished() const noexcept;
     };
 
-    [[nodiscard]] Node& child_of(Node& parent, std::string_view name, const SourcePosition& where);
+    [[nodiscard]] static Node& child_of(Node& parent, std::string_view name, const SourcePosition& where);
     [[nodiscard]] static std::string path_of(const Node* innermost);
 
     Node root_;
