@@ -1,7 +1,6 @@
 #include "execution/section_tree.hpp"
 
 #include <algorithm>
-#include <ranges>
 
 #include "harness/render.hpp"
 
@@ -99,8 +98,9 @@ std::string SectionTree::path_of(const Node* innermost) {
     for (const Node* node = innermost; node != nullptr && node->parent != nullptr; node = node->parent) {
         path.push_back(node);
     }
+    std::reverse(path.begin(), path.end());
     std::string lines;
-    for (const Node* node : std::views::reverse(path)) {
+    for (const Node* node : path) {
         lines += "\n  with: ";
         lines += section_note(node->name);
     }
