@@ -16,8 +16,9 @@ class SectionTree;
 // pass, and each pass enters the first unfinished section at each level and
 // passes by the others. A check that fails inside a section names the path
 // of sections, outermost first, as notes ("  with: section "name"").
-// A fatal failure or an exception ends the pass and the sections it was in;
-// the sections that remain run on the passes after it. A skip ends the test.
+// A fatal failure or an exception ends the pass and finishes the section it
+// happened in; the sections that remain run on the passes after it. A skip
+// ends the test, and so does a pass that finishes no section.
 // Sections run on the thread that runs the test's body: met on any other
 // thread, a section fails as a non-fatal check does and its block is passed by.
 class [[nodiscard]] Section {
