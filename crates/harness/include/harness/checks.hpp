@@ -11,6 +11,7 @@
 #include "harness/compare.hpp"
 #include "harness/note.hpp"
 #include "harness/render.hpp"
+#include "harness/section.hpp"
 #include "harness/source_position.hpp"
 
 namespace harness {

@@ -9,6 +9,7 @@
 #include "execution/current_thread.hpp"
 #include "execution/descriptor_capture.hpp"
 #include "execution/failure_report.hpp"
+#include "execution/section_tree.hpp"
 #include "execution/test_output.hpp"
 #include "execution/test_skip.hpp"
 
@@ -16,23 +17,40 @@ namespace harness {
 
 namespace {
 
-// Runs the body; each way it can fail is recorded against the calling
-// thread's test.
-void run_body(const TestDescriptor& test) {
+enum class PassEnd { returned, thrown, skipped };
+
+// Runs the body once from its top; each way it can fail is recorded against
+// the calling thread's test, naming the sections where it failed.
+PassEnd run_pass(const TestDescriptor& test, SectionTree& sections) {
+    sections.begin_pass();
     try {
         const TestOutcome outcome = test.function();
-        if (outcome.succeeded()) return;
-        write_stopped_test_report("failed", outcome.failure_message());
-        record_failure(outcome.failure_message());
+        if (outcome.succeeded()) return PassEnd::returned;
+        const std::string message = outcome.failure_message() + sections.pass_path();
+        write_stopped_test_report("failed", message);
+        record_failure(message);
+        return PassEnd::returned;
     } catch (const CheckFailure&) {
         // The check recorded its failure before it threw.
     } catch (const TestSkip&) {
         // So did the skip.
+        return PassEnd::skipped;
     } catch (...) {
-        const std::string message = exception_message(std::current_exception());
+        const std::string message = exception_message(std::current_exception()) + sections.exception_path();
         write_stopped_test_report("ended by an exception", message);
         record_failure(message);
     }
+    return PassEnd::thrown;
+}
+
+// Runs the body once for each of its innermost sections: a failed pass lets
+// the sections that remain run, a skip ends the test.
+void run_body(const TestDescriptor& test) {
+    SectionTree sections;
+    PassEnd end = PassEnd::returned;
+    do {
+        end = run_pass(test, sections);
+    } while (end != PassEnd::skipped && sections.another_pass(end == PassEnd::thrown));
 }
 
 // Whether the body's end is the one the test expects.
