@@ -119,7 +119,7 @@ TEST(Compare, NotANumberIsNeitherEqualNorOrdered) {
 // each: only a type's own operators, which look at `key`, tell two apart.
 struct Outcome {
     int key;
-    [[nodiscard]] bool has_value() const { return true; }
+    [[nodiscard]] static bool has_value() { return true; }
     [[nodiscard]] int operator*() const { return 0; }
 };
 // Equal to nothing, not even to itself, as a NaN is.
@@ -142,7 +142,7 @@ struct OnlyThreeWay : Outcome {
 // A failed result: no value, and told apart by its code.
 struct Failed {
     int code;
-    [[nodiscard]] bool has_value() const { return false; }
+    [[nodiscard]] static bool has_value() { return false; }
     [[nodiscard]] int operator*() const { return 0; }
     friend bool operator==(const Failed&, const Failed&) = default;
 };
