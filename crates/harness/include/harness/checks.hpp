@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -83,10 +82,16 @@ struct ComparisonCheck {
             if (!holds<relation>(left, right)) {
                 fail_check(severity, comparison_message(relation, rendered(left), rendered(right)), where);
             }
+        } else if constexpr (TextsOfTwoCharacterTypes<Left, Right>) {
+            static_assert(always_false<Left>,
+                          "texts of two character types are not compared: make both of one type (a std::u8string "
+                          "with a std::u8string or a u8\"\" literal, not with a std::string)");
         } else {
             static_assert(always_false<Left>,
-                          "these two values cannot be compared: their types need == (and <, <=, >, >= for an "
-                          "ordering check), or compare parts of them that can be compared");
+                          "these two values cannot be compared: the check calls the operator that it names (== for "
+                          "EQ, != for NE, < for LT, <= for LE, > for GT, >= for GE), which their types lack; "
+                          "optionals, ranges and tuples without it compare element by element, and then their "
+                          "elements must compare");
         }
     }
 };
@@ -131,31 +136,14 @@ struct ContainsCheck {
 
     template <class Haystack, class Needle>
     void operator()(const Haystack& haystack, const Needle& needle) const {
-        if (!contains(haystack, needle)) {
-            fail_check(severity, contains_message(rendered(haystack), rendered(needle)), where);
-        }
-    }
-
-private:
-    template <class Haystack, class Needle>
-    static bool contains(const Haystack& haystack, const Needle& needle) {
-        if constexpr (TextLike<Haystack> && (TextLike<Needle> || std::same_as<Needle, char>)) {
-            const std::optional<std::string_view> text = text_bytes(haystack);
-            if constexpr (std::same_as<Needle, char>) {
-                return text && text->find(needle) != std::string_view::npos;
-            } else {
-                const std::optional<std::string_view> part = text_bytes(needle);
-                return text && part && text->find(*part) != std::string_view::npos;
+        if constexpr (Containable<Haystack, Needle>) {
+            if (!harness::contains(haystack, needle)) {
+                fail_check(severity, contains_message(rendered(haystack), rendered(needle)), where);
             }
-        } else if constexpr (ListLike<Haystack> &&
-                             comparable_for<Relation::equal, std::ranges::range_value_t<const Haystack>, Needle>) {
-            return std::ranges::any_of(
-                haystack, [&needle](const auto& element) { return holds<Relation::equal>(element, needle); });
         } else {
             static_assert(always_false<Haystack>,
-                          "a containment check looks for a text in a text, or for an element in a range whose "
-                          "elements compare with it");
-            return false;
+                          "a containment check looks for a text, or one of its characters, in a text of the same "
+                          "character type, or for an element in a range whose elements compare with it");
         }
     }
 };

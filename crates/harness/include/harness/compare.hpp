@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -13,17 +15,55 @@
 
 namespace harness {
 
-// How the checks compare two values: texts by their bytes, integers by value
-// whatever their signedness, optionals (None before any Some), ranges and
-// tuples element by element with the same rules, anything else through its
-// own == and <.
+// How the checks compare two values, by the first rule that fits: texts of
+// one character type by their code units (chars by their bytes); integers by
+// value whatever their signedness; the pair's own operator for the relation
+// (== for equal, != for not equal, < for less, ...); optionals (None before
+// any Some), ranges and tuples element by element with these same rules.
 enum class Relation { equal, not_equal, less, less_equal, greater, greater_equal };
 
 template <class Left, class Right>
-concept BothTexts =
-    TextLike<Left> && TextLike<Right> && !std::same_as<Left, std::nullptr_t> && !std::same_as<Right, std::nullptr_t>;
+concept BothTexts = Text<Left> && Text<Right> && std::same_as<TextCharacter<Left>, TextCharacter<Right>>;
+template <class Left, class Right>
+concept TextsOfTwoCharacterTypes = Text<Left> && Text<Right> && !BothTexts<Left, Right>;
 template <class Left, class Right>
 concept BothCounts = CountLike<Left> && CountLike<Right>;
+
+// Whether the pair has the operator that the relation names, written or made
+// from <=> or ==.
+template <Relation relation, class Left, class Right>
+constexpr bool has_operator() {
+    if constexpr (relation == Relation::equal) {
+        return requires(const Left& left, const Right& right) {
+            { left == right } -> std::convertible_to<bool>;
+        };
+    } else if constexpr (relation == Relation::not_equal) {
+        return requires(const Left& left, const Right& right) {
+            { left != right } -> std::convertible_to<bool>;
+        };
+    } else if constexpr (relation == Relation::less) {
+        return requires(const Left& left, const Right& right) {
+            { left < right } -> std::convertible_to<bool>;
+        };
+    } else if constexpr (relation == Relation::less_equal) {
+        return requires(const Left& left, const Right& right) {
+            { left <= right } -> std::convertible_to<bool>;
+        };
+    } else if constexpr (relation == Relation::greater) {
+        return requires(const Left& left, const Right& right) {
+            { left > right } -> std::convertible_to<bool>;
+        };
+    } else {
+        return requires(const Left& left, const Right& right) {
+            { left >= right } -> std::convertible_to<bool>;
+        };
+    }
+}
+
+// A C array's operators would compare addresses.
+template <Relation relation, class Left, class Right>
+concept HasOwnOperator = !std::is_array_v<Left> && !std::is_array_v<Right> && has_operator<relation, Left, Right>();
+
 template <class Left, class Right>
 concept BothOptionals = (OptionalLike<Left> || std::same_as<Left, std::nullopt_t>)&&(
     OptionalLike<Right> ||
@@ -33,43 +73,67 @@ concept BothLists = ListLike<Left> && ListLike<Right>;
 template <class Left, class Right>
 concept BothTuples = TupleLike<Left> && TupleLike<Right> && (std::tuple_size_v<Left> == std::tuple_size_v<Right>);
 
-// Whether the two can be told equal (or, with `ordered`, ordered) by the rules.
-template <class Left, class Right>
-constexpr bool comparable(bool ordered) {
-    if constexpr (BothTexts<Left, Right> || BothCounts<Left, Right>) {
-        return true;
-    } else if constexpr (BothOptionals<Left, Right>) {
-        if constexpr (std::same_as<Left, std::nullopt_t> || std::same_as<Right, std::nullopt_t>) {
-            return true;
-        } else {
-            return comparable<std::remove_cvref_t<decltype(*std::declval<const Left&>())>,
-                              std::remove_cvref_t<decltype(*std::declval<const Right&>())>>(ordered);
-        }
-    } else if constexpr (BothLists<Left, Right>) {
-        return comparable<std::ranges::range_value_t<const Left>, std::ranges::range_value_t<const Right>>(ordered);
-    } else if constexpr (BothTuples<Left, Right>) {
-        return []<std::size_t... I>(std::index_sequence<I...>, bool order) {
-            return (comparable<std::remove_cvref_t<std::tuple_element_t<I, Left>>,
-                               std::remove_cvref_t<std::tuple_element_t<I, Right>>>(order) &&
-                    ...);
-        }(std::make_index_sequence<std::tuple_size_v<Left>>{}, ordered);
-    } else if (ordered) {
-        return requires(const Left& left, const Right& right) {
-            { left < right } -> std::convertible_to<bool>;
-            { left <= right } -> std::convertible_to<bool>;
-            { left > right } -> std::convertible_to<bool>;
-            { left >= right } -> std::convertible_to<bool>;
-        };
+template <Relation relation, class Left, class Right>
+constexpr bool comparable();
+
+// Elements of ranges and tuples: equal when every pair is, and ordered by the
+// first pair that is not equal, which asks for both < and >.
+template <Relation relation, class Left, class Right>
+constexpr bool elements_comparable() {
+    if constexpr (relation == Relation::equal || relation == Relation::not_equal) {
+        return comparable<Relation::equal, Left, Right>();
     } else {
-        return requires(const Left& left, const Right& right) {
-            { left == right } -> std::convertible_to<bool>;
-            { left != right } -> std::convertible_to<bool>;
-        };
+        return comparable<Relation::equal, Left, Right>() && comparable<Relation::less, Left, Right>() &&
+               comparable<Relation::greater, Left, Right>();
     }
 }
 
 template <Relation relation, class Left, class Right>
-constexpr bool comparable_for = comparable<Left, Right>(relation != Relation::equal && relation != Relation::not_equal);
+constexpr bool comparable_by_elements() {
+    if constexpr (BothOptionals<Left, Right>) {
+        if constexpr (std::same_as<Left, std::nullopt_t> || std::same_as<Right, std::nullopt_t>) {
+            return true;
+        } else {
+            return comparable<relation, std::remove_cvref_t<decltype(*std::declval<const Left&>())>,
+                              std::remove_cvref_t<decltype(*std::declval<const Right&>())>>();
+        }
+    } else if constexpr (BothLists<Left, Right>) {
+        return elements_comparable<relation, std::ranges::range_value_t<const Left>,
+                                   std::ranges::range_value_t<const Right>>();
+    } else if constexpr (BothTuples<Left, Right>) {
+        return []<std::size_t... I>(std::index_sequence<I...>) {
+            return (elements_comparable<relation, std::remove_cvref_t<std::tuple_element_t<I, Left>>,
+                                        std::remove_cvref_t<std::tuple_element_t<I, Right>>>() &&
+                    ...);
+        }(std::make_index_sequence<std::tuple_size_v<Left>>{});
+    } else {
+        return false;
+    }
+}
+
+// Whether the rules can tell the relation between the two.
+template <Relation relation, class Left, class Right>
+constexpr bool comparable() {
+    if constexpr (Text<Left> && Text<Right>) {
+        return BothTexts<Left, Right>;
+    } else if constexpr (BothCounts<Left, Right>) {
+        return true;
+    } else if constexpr (HasOwnOperator<relation, Left, Right>) {
+        // The standard containers declare == whatever their elements, and it
+        // would then fail deep inside them.
+        if constexpr ((relation == Relation::equal || relation == Relation::not_equal) &&
+                      (BothLists<Left, Right> || BothTuples<Left, Right>)) {
+            return comparable_by_elements<Relation::equal, Left, Right>();
+        } else {
+            return true;
+        }
+    } else {
+        return comparable_by_elements<relation, Left, Right>();
+    }
+}
+
+template <Relation relation, class Left, class Right>
+constexpr bool comparable_for = comparable<relation, Left, Right>();
 
 template <Relation relation, class Left, class Right>
 [[nodiscard]] bool holds(const Left& left, const Right& right);
@@ -92,27 +156,36 @@ template <Relation relation>
     return false;
 }
 
-// A text-like value's bytes; none for a null character pointer, which comes
-// before every text.
-template <class T>
-[[nodiscard]] std::optional<std::string_view> text_bytes(const T& value) {
-    if constexpr (CharacterPointer<T>) {
-        if (value == nullptr) return std::nullopt;
+template <Relation relation, class Left, class Right>
+[[nodiscard]] bool own_operator_holds(const Left& left, const Right& right) {
+    if constexpr (relation == Relation::equal) {
+        return static_cast<bool>(left == right);
+    } else if constexpr (relation == Relation::not_equal) {
+        return static_cast<bool>(left != right);
+    } else if constexpr (relation == Relation::less) {
+        return static_cast<bool>(left < right);
+    } else if constexpr (relation == Relation::less_equal) {
+        return static_cast<bool>(left <= right);
+    } else if constexpr (relation == Relation::greater) {
+        return static_cast<bool>(left > right);
+    } else {
+        return static_cast<bool>(left >= right);
     }
-    return std::string_view(value);
 }
 
 template <Relation relation, class Left, class Right>
 [[nodiscard]] bool holds(const Left& left, const Right& right) {
     constexpr bool only_equality = relation == Relation::equal || relation == Relation::not_equal;
     if constexpr (BothTexts<Left, Right>) {
-        const std::optional<std::string_view> l = text_bytes(left);
-        const std::optional<std::string_view> r = text_bytes(right);
+        const auto l = text_units(left);
+        const auto r = text_units(right);
         const int order = l && r ? l->compare(*r) : static_cast<int>(l.has_value()) - static_cast<int>(r.has_value());
         return lexicographic_holds<relation>(order == 0, order<0, order> 0);
     } else if constexpr (BothCounts<Left, Right>) {
         return lexicographic_holds<relation>(std::cmp_equal(left, right), std::cmp_less(left, right),
                                              std::cmp_greater(left, right));
+    } else if constexpr (HasOwnOperator<relation, Left, Right>) {
+        return own_operator_holds<relation>(left, right);
     } else if constexpr (BothOptionals<Left, Right>) {
         bool left_has = false;
         bool right_has = false;
@@ -139,7 +212,8 @@ template <Relation relation, class Left, class Right>
         const bool left_longer = l != l_end;
         const bool right_longer = r != r_end;
         return lexicographic_holds<relation>(!left_longer && !right_longer, right_longer, left_longer);
-    } else if constexpr (BothTuples<Left, Right>) {
+    } else {
+        static_assert(BothTuples<Left, Right>, "holds is asked only of pairs that comparable accepts");
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             bool decided = false;
             bool result = lexicographic_holds<relation>(true, false, false);
@@ -156,18 +230,32 @@ template <Relation relation, class Left, class Right>
             (pair(std::get<I>(left), std::get<I>(right)), ...);
             return result;
         }(std::make_index_sequence<std::tuple_size_v<Left>>{});
-    } else if constexpr (relation == Relation::equal) {
-        return static_cast<bool>(left == right);
-    } else if constexpr (relation == Relation::not_equal) {
-        return static_cast<bool>(left != right);
-    } else if constexpr (relation == Relation::less) {
-        return static_cast<bool>(left < right);
-    } else if constexpr (relation == Relation::less_equal) {
-        return static_cast<bool>(left <= right);
-    } else if constexpr (relation == Relation::greater) {
-        return static_cast<bool>(left > right);
+    }
+}
+
+// What a containment check can look for: a text, or one of its characters,
+// in a text of the same character type; an element in a range whose elements
+// compare with it.
+template <class Haystack, class Needle>
+concept Containable =
+    (Text<Haystack> && (BothTexts<Haystack, Needle> || std::same_as<Needle, TextCharacter<Haystack>>)) ||
+    (ListLike<Haystack> && comparable_for<Relation::equal, std::ranges::range_value_t<const Haystack>, Needle>);
+
+// A null text contains nothing and is in no text.
+template <class Haystack, class Needle>
+    requires Containable<Haystack, Needle>
+[[nodiscard]] bool contains(const Haystack& haystack, const Needle& needle) {
+    if constexpr (Text<Haystack>) {
+        const auto text = text_units(haystack);
+        if constexpr (Text<Needle>) {
+            const auto part = text_units(needle);
+            return text && part && text->find(*part) != std::basic_string_view<TextCharacter<Haystack>>::npos;
+        } else {
+            return text && text->find(needle) != std::basic_string_view<TextCharacter<Haystack>>::npos;
+        }
     } else {
-        return static_cast<bool>(left >= right);
+        return std::ranges::any_of(haystack,
+                                   [&needle](const auto& element) { return holds<Relation::equal>(element, needle); });
     }
 }
 

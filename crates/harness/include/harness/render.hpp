@@ -20,8 +20,17 @@ namespace harness {
 // Appends text in double quotes, escaping what would make it ambiguous or
 // unreadable: quotes, backslashes, control bytes and invalid UTF-8.
 void render_quoted_text(std::string& out, std::string_view text);
-// Appends a character in single quotes, escaped as texts are.
+void render_quoted_text(std::string& out, std::u8string_view text);
+// Wide and Unicode texts, in UTF-8 and escaped as above; a code unit that is
+// no character (a lone surrogate, a value past U+10FFFF) shows as \u{d800}.
+// wchar_t is UTF-16 where it has 16 bits, UTF-32 where it has 32.
+void render_quoted_text(std::string& out, std::u16string_view text);
+void render_quoted_text(std::string& out, std::u32string_view text);
+void render_quoted_text(std::string& out, std::wstring_view text);
+// Appends a character in single quotes, escaped as texts are: a char or a
+// char8_t is one byte, any other character type one code point.
 void render_quoted_character(std::string& out, char c);
+void render_quoted_code_point(std::string& out, char32_t c);
 // Appends an address in hexadecimal, or nullptr.
 void render_address(std::string& out, std::uintptr_t address);
 // The type's name as the compiler spells it in `signature`, the
@@ -42,10 +51,65 @@ template <class T>
 concept CharacterPointer = std::is_pointer_v<T> && std::same_as<std::remove_cv_t<std::remove_pointer_t<T>>, char>;
 
 template <class T>
-concept TextLike = std::convertible_to<const T&, std::string_view>;
+concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
+                        std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+
+namespace render_detail {
+
+// Pointers and arrays are told by their elements and other scalars are no
+// texts, so that most values never ask for a conversion.
+template <class T>
+consteval auto text_character() {
+    if constexpr (std::is_pointer_v<T> || std::is_array_v<T>) {
+        using Unit = std::remove_const_t<std::remove_pointer_t<std::decay_t<T>>>;
+        if constexpr (CharacterType<Unit>) {
+            return std::type_identity<Unit>{};
+        } else {
+            return std::type_identity<void>{};
+        }
+    } else if constexpr (!std::is_class_v<T>) {
+        return std::type_identity<void>{};
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        return std::type_identity<char>{};
+    } else if constexpr (std::is_convertible_v<const T&, std::wstring_view>) {
+        return std::type_identity<wchar_t>{};
+    } else if constexpr (std::is_convertible_v<const T&, std::u8string_view>) {
+        return std::type_identity<char8_t>{};
+    } else if constexpr (std::is_convertible_v<const T&, std::u16string_view>) {
+        return std::type_identity<char16_t>{};
+    } else if constexpr (std::is_convertible_v<const T&, std::u32string_view>) {
+        return std::type_identity<char32_t>{};
+    } else {
+        return std::type_identity<void>{};
+    }
+}
+
+}  // namespace render_detail
+
+// The character type of a text (anything that a std::basic_string_view can
+// be made from), void for any other value.
+template <class T>
+using TextCharacter = typename decltype(render_detail::text_character<std::remove_cvref_t<T>>())::type;
 
 template <class T>
-concept OptionalLike = !TextLike<T> && requires(const T& value) {
+concept Text = !std::is_void_v<TextCharacter<T>>;
+
+// A text of chars.
+template <class T>
+concept TextLike = std::same_as<TextCharacter<T>, char>;
+
+// A text's code units; none for a null pointer, which comes before every
+// text.
+template <Text T>
+[[nodiscard]] std::optional<std::basic_string_view<TextCharacter<T>>> text_units(const T& value) {
+    if constexpr (std::is_pointer_v<T>) {
+        if (value == nullptr) return std::nullopt;
+    }
+    return std::basic_string_view<TextCharacter<T>>(value);
+}
+
+template <class T>
+concept OptionalLike = !Text<T> && requires(const T& value) {
     { value.has_value() } -> std::convertible_to<bool>;
     *value;
 };
@@ -53,7 +117,7 @@ concept OptionalLike = !TextLike<T> && requires(const T& value) {
 // A range whose elements are of its own type (a file system path) is not
 // shown as a list, which would never end.
 template <class T>
-concept ListLike = !TextLike<T> && !OptionalLike<T> && std::ranges::input_range<const T> &&
+concept ListLike = !Text<T> && !OptionalLike<T> && std::ranges::input_range<const T> &&
                    !std::same_as<std::remove_cvref_t<std::ranges::range_value_t<const T>>, T>;
 
 // Reached through std::get: a type of its own with tuple_size and a member
@@ -61,10 +125,6 @@ concept ListLike = !TextLike<T> && !OptionalLike<T> && std::ranges::input_range<
 template <class T>
 concept TupleLike = !ListLike<T> && !OptionalLike<T> && requires { std::tuple_size<T>::value; } &&
                     (std::tuple_size<T>::value == 0 || requires(const T& value) { std::get<0>(value); });
-
-template <class T>
-concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
-                        std::same_as<T, char16_t> || std::same_as<T, char32_t>;
 
 // Integers that compare by value whatever their signedness; signed and
 // unsigned char are small numbers here, char is a character.
@@ -85,7 +145,7 @@ concept Streamable = requires(std::ostream& stream, const T& value) { stream << 
 // placeholder.
 template <class T>
 concept RendersItself = HasHarnessRender<T> || std::same_as<T, std::nullptr_t> || std::same_as<T, std::nullopt_t> ||
-                        TextLike<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> ||
+                        Text<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> ||
                         OptionalLike<T> || ListLike<T> || TupleLike<T> || Streamable<T>;
 
 template <class T>
@@ -106,21 +166,18 @@ void render_value(std::string& out, const T& value) {
         out += std::string_view(harness_render(value));
     } else if constexpr (std::same_as<T, std::nullptr_t> || std::same_as<T, std::nullopt_t>) {
         out += std::same_as<T, std::nullptr_t> ? "nullptr" : "None";
-    } else if constexpr (CharacterPointer<T>) {
-        // A null text must not reach a string_view.
-        if (value == nullptr) {
-            out += "nullptr";
+    } else if constexpr (Text<T>) {
+        if (const auto units = text_units(value)) {
+            render_quoted_text(out, *units);
         } else {
-            render_quoted_text(out, std::string_view(value));
+            out += "nullptr";
         }
-    } else if constexpr (TextLike<T>) {
-        render_quoted_text(out, std::string_view(value));
     } else if constexpr (std::same_as<T, bool>) {
         out += value ? "true" : "false";
-    } else if constexpr (std::same_as<T, char>) {
-        render_quoted_character(out, value);
+    } else if constexpr (std::same_as<T, char> || std::same_as<T, char8_t>) {
+        render_quoted_character(out, static_cast<char>(value));
     } else if constexpr (CharacterType<T>) {
-        render_value(out, static_cast<std::uint32_t>(value));
+        render_quoted_code_point(out, static_cast<char32_t>(value));
     } else if constexpr (std::is_arithmetic_v<T>) {
         char digits[64];
         const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;

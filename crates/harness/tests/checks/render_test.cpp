@@ -72,6 +72,56 @@ TEST(RenderValue, ShowsTextsQuoted) {
     EXPECT_EQ(rendered(std::string("a\"b")), R"("a\"b")");
 }
 
+struct ShownCase {
+    const char* what;
+    std::string shown;
+    std::string_view expected;
+};
+
+TEST(RenderValue, ShowsWideAndUnicodeTextsInUtf8EscapedAsTextsAre) {
+    const wchar_t* const null_wide = nullptr;
+    const char16_t* const null_utf16 = nullptr;
+    const ShownCase cases[] = {
+        {"wide literal", rendered(L"caf\u00e9"), "\"caf\xC3\xA9\""},
+        {"wide string", rendered(std::wstring(L"a\"b\\")), R"("a\"b\\")"},
+        {"wide character past the first plane", rendered(L"\U0001F600"), "\"\xF0\x9F\x98\x80\""},
+        {"UTF-8", rendered(std::u8string(u8"\u20ac 5")), "\"\xE2\x82\xAC 5\""},
+        {"UTF-8 byte that is never UTF-8", rendered(std::u8string{char8_t{0xFF}, u8'a'}), R"("\xffa")"},
+        {"truncated UTF-8", rendered(std::u8string_view(u8"\u00e9", 1)), R"("\xc3")"},
+        {"UTF-16 escapes", rendered(std::u16string_view(u"tab\there\n")), R"("tab\there\n")"},
+        {"UTF-16 surrogate pair", rendered(u"\U0001F600"), "\"\xF0\x9F\x98\x80\""},
+        {"lone high surrogate", rendered(std::u16string{char16_t{0xD83D}, u'a'}), R"("\u{d83d}a")"},
+        {"high surrogate at the end", rendered(std::u16string{u'a', char16_t{0xDBFF}}), R"("a\u{dbff}")"},
+        {"lone low surrogate", rendered(std::u16string{char16_t{0xDC00}}), R"("\u{dc00}")"},
+        {"surrogates in reverse order", rendered(std::u16string{char16_t{0xDE00}, char16_t{0xD83D}}),
+         R"("\u{de00}\u{d83d}")"},
+        {"UTF-16 NUL", rendered(std::u16string(u"a\0b", 3)), R"("a\x00b")"},
+        {"UTF-32 lengths", rendered(U"\u007f\u0080\u07ff\u0800\uffff\U00010000\U0010FFFF"),
+         "\"\\x7f\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\""},
+        {"UTF-32 control", rendered(std::u32string_view(U"\x01\x1f")), R"("\x01\x1f")"},
+        {"UTF-32 surrogate", rendered(std::u32string{char32_t{0xDFFF}}), R"("\u{dfff}")"},
+        {"past U+10FFFF", rendered(std::u32string{char32_t{0x110000}, char32_t{0xFFFFFFFF}}),
+         R"("\u{110000}\u{ffffffff}")"},
+        {"null wide text", rendered(null_wide), "nullptr"},
+        {"null UTF-16 text", rendered(null_utf16), "nullptr"},
+        {"list of wide texts", rendered(std::vector<std::wstring>{L"a", L""}), R"(["a", ""])"},
+        {"optional UTF-8 text", rendered(std::optional<std::u8string>{u8"x"}), R"(Some("x"))"},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.shown, c.expected);
+    }
+}
+
+TEST(RenderValue, ReadsWideTextsAsUtf16WhereWcharTHas16BitsAndAsUtf32Elsewhere) {
+    const std::wstring pair{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+    if constexpr (sizeof(wchar_t) == 2) {
+        EXPECT_EQ(rendered(pair), "\"\xF0\x9F\x98\x80\"");
+    } else {
+        EXPECT_EQ(rendered(pair), R"("\u{d83d}\u{de00}")");
+    }
+}
+
 TEST(RenderValue, ShowsCountsInDecimalAndBoolsAsWords) {
     EXPECT_EQ(rendered(0), "0");
     EXPECT_EQ(rendered(1), "1");
@@ -171,6 +221,16 @@ TEST(RenderValue, ShowsEachKindOfValue) {
         {"quote char", rendered('\''), R"('\'')"},
         {"control char", rendered('\x01'), R"('\x01')"},
         {"line break char", rendered('\n'), R"('\n')"},
+        {"wide char", rendered(L'a'), "'a'"},
+        {"wide quote", rendered(L'\''), R"('\'')"},
+        {"UTF-8 char", rendered(u8'a'), "'a'"},
+        {"UTF-8 byte above ASCII", rendered(char8_t{0xC3}), R"('\xc3')"},
+        {"UTF-16 char", rendered(u'\u00e9'), "'\xC3\xA9'"},
+        {"UTF-16 surrogate", rendered(char16_t{0xD800}), R"('\u{d800}')"},
+        {"UTF-32 char", rendered(U'\U0001F600'), "'\xF0\x9F\x98\x80'"},
+        {"UTF-32 line break", rendered(U'\n'), R"('\n')"},
+        {"UTF-32 delete", rendered(U'\x7f'), R"('\x7f')"},
+        {"UTF-32 past U+10FFFF", rendered(char32_t{0x110000}), R"('\u{110000}')"},
         {"signed char", rendered(static_cast<signed char>(-5)), "-5"},
         {"unsigned char", rendered(static_cast<unsigned char>(65)), "65"},
         {"double", rendered(0.1), "0.1"},
