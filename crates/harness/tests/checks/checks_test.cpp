@@ -1,3 +1,7 @@
+// Built as the executables whose reports are fixed are, without the
+// expressions shown (CMakeLists.txt): the words `left` and `right`, and the
+// positions inside a check's arguments their own. expressions_test.cpp has
+// the checks with their expressions.
 // First, so that the harness leaves GoogleTest's EXPECT_ names as they are.
 #include <gtest/gtest.h>
 

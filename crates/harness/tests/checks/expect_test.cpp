@@ -68,6 +68,15 @@ int throws_runtime(int value) {
     return value;
 }
 
+// Named by their type in the reports of the checks they fail.
+struct OutOfStock : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct Refusal {};
+struct Silent : std::exception {
+    [[nodiscard]] const char* what() const noexcept override { return nullptr; }
+};
+
 TEST(Checks, EachCheckPassesWhereItHolds) {
     const Ending ending = run_as_test([] {
         HARNESS_CHECK_NE(1, 2U);
@@ -84,9 +93,16 @@ TEST(Checks, EachCheckPassesWhereItHolds) {
         HARNESS_CHECK_THROWS(throws_runtime(1));
         HARNESS_CHECK_THROWS_AS(throws_runtime(2), std::runtime_error);
         HARNESS_CHECK_THROWS_AS(throws_runtime(2), std::exception);
-        HARNESS_CHECK_THROWS_WITH(throws_runtime(3), "large: 3");
+        HARNESS_CHECK_THROWS_WITH(throws_runtime(3), "too large: 3");
+        HARNESS_CHECK_THROWS_WITH(throw OutOfStock(""), "");
+        HARNESS_CHECK_THROWS_WITH_SUBSTRING(throws_runtime(3), "large: 3");
+        HARNESS_CHECK_THROWS_WITH_SUBSTRING(throws_runtime(3), "too large: 3");
+        HARNESS_CHECK_THROWS_AS_WITH(throws_runtime(3), std::runtime_error, "too large: 3");
+        HARNESS_CHECK_THROWS_AS_WITH(throw OutOfStock("none left"), std::exception, "none left");
         HARNESS_CHECK_NOTHROW(throws_runtime(0));
         HARNESS_EXPECT(true);
+        HARNESS_CHECK_FALSE(false);
+        HARNESS_EXPECT_FALSE(throws_runtime(0) > 0);
         HARNESS_EXPECT_EQ(std::nullopt, std::optional<int>{});
     });
     EXPECT_EQ(ending.message, std::nullopt);
@@ -101,54 +117,83 @@ struct FailCase {
 
 TEST(Checks, EachCheckFailsWithItsMessage) {
     const FailCase cases[] = {
-        {"ne", [] { HARNESS_CHECK_NE(2U, 2); }, "assertion `left != right` failed\n  left: 2\n right: 2"},
-        {"lt", [] { HARNESS_CHECK_LT(0U, -1); }, "assertion `left < right` failed\n  left: 0\n right: -1"},
+        {"ne", [] { HARNESS_CHECK_NE(2U, 2); }, "assertion `2U != 2` failed\n  left: 2\n right: 2"},
+        {"lt", [] { HARNESS_CHECK_LT(0U, -1); }, "assertion `0U < -1` failed\n  left: 0\n right: -1"},
         {"le", [] { HARNESS_CHECK_LE("b", std::string("a")); },
-         "assertion `left <= right` failed\n  left: \"b\"\n right: \"a\""},
+         "assertion `\"b\" <= std::string(\"a\")` failed\n  left: \"b\"\n right: \"a\""},
         {"gt", [] { HARNESS_CHECK_GT(std::optional<int>{}, std::optional<int>{1}); },
-         "assertion `left > right` failed\n  left: None\n right: Some(1)"},
+         "assertion `std::optional<int>{} > std::optional<int>{1}` failed\n  left: None\n right: Some(1)"},
         {"ge",
          [] {
              HARNESS_CHECK_GE(std::vector<int>{1}, std::vector<long>{1, 0});
          },
-         "assertion `left >= right` failed\n  left: [1]\n right: [1, 0]"},
+         "assertion `std::vector<int>{1} >= std::vector<long>{1, 0}` failed\n  left: [1]\n right: [1, 0]"},
         {"near, absolute", [] { HARNESS_CHECK_NEAR(1.0, 1.25, 0.125); },
-         "assertion `|left - right| <= tolerance` failed\n  left: 1\n right: 1.25\n  diff: 0.25\n limit: 0.125 "
+         "assertion `|1.0 - 1.25| <= 0.125` failed\n  left: 1\n right: 1.25\n  diff: 0.25\n limit: 0.125 "
          "(absolute)"},
         {"near, relative", [] { HARNESS_CHECK_NEAR(100, 98.5, harness::relative(0.01)); },
-         "assertion `|left - right| <= tolerance` failed\n  left: 100\n right: 98.5\n  diff: 1.5\n limit: 1 "
-         "(relative 0.01)"},
+         "assertion `|100 - 98.5| <= harness::relative(0.01)` failed\n  left: 100\n right: 98.5\n  diff: 1.5\n "
+         "limit: 1 (relative 0.01)"},
         // An infinity is near nothing but itself, though a relative limit of it is infinite.
         {"near, infinity",
          [] { HARNESS_CHECK_NEAR(std::numeric_limits<double>::infinity(), 1.0, harness::relative(0.01)); },
-         "assertion `|left - right| <= tolerance` failed\n  left: inf\n right: 1\n  diff: inf\n limit: inf "
-         "(relative 0.01)"},
+         "assertion `|std::numeric_limits<double>::infinity() - 1.0| <= harness::relative(0.01)` failed\n  left: "
+         "inf\n right: 1\n  diff: inf\n limit: inf (relative 0.01)"},
         // Integers beyond a double's 53 bits still differ by one.
         {"near, large integers", [] { HARNESS_CHECK_NEAR(9007199254740993LL, 9007199254740992LL, 0); },
-         "assertion `|left - right| <= tolerance` failed\n  left: 9007199254740993\n right: 9007199254740992\n  "
-         "diff: 1\n limit: 0 (absolute)"},
+         "assertion `|9007199254740993LL - 9007199254740992LL| <= 0` failed\n  left: 9007199254740993\n right: "
+         "9007199254740992\n  diff: 1\n limit: 0 (absolute)"},
         {"contains text", [] { HARNESS_CHECK_CONTAINS("c-alice", std::string("bob")); },
-         "assertion `haystack contains needle` failed\n  haystack: \"c-alice\"\n    needle: \"bob\""},
+         "assertion `\"c-alice\" contains std::string(\"bob\")` failed\n  haystack: \"c-alice\"\n    needle: "
+         "\"bob\""},
         {"contains element",
          [] {
              HARNESS_CHECK_CONTAINS(std::vector<int>{1, 2}, 3U);
          },
-         "assertion `haystack contains needle` failed\n  haystack: [1, 2]\n    needle: 3"},
+         "assertion `std::vector<int>{1, 2} contains 3U` failed\n  haystack: [1, 2]\n    needle: 3"},
         {"throws", [] { HARNESS_CHECK_THROWS(throws_runtime(0)); },
          "assertion failed: `throws_runtime(0)` throws\n  threw: nothing"},
         {"throws as, other type", [] { HARNESS_CHECK_THROWS_AS(throws_runtime(4), std::logic_error); },
-         "assertion failed: `throws_runtime(4)` throws std::logic_error\n  threw: an exception with what() \"too "
-         "large: 4\""},
+         "assertion failed: `throws_runtime(4)` throws std::logic_error\n  threw: std::runtime_error with what() "
+         "\"too large: 4\""},
+        {"throws as, a type of this file", [] { HARNESS_CHECK_THROWS_AS(throw OutOfStock("none"), std::logic_error); },
+         "assertion failed: `throw OutOfStock(\"none\")` throws std::logic_error\n  threw: (anonymous "
+         "namespace)::OutOfStock with what() \"none\""},
         {"throws as, nothing", [] { HARNESS_CHECK_THROWS_AS(throws_runtime(-1), std::runtime_error); },
          "assertion failed: `throws_runtime(-1)` throws std::runtime_error\n  threw: nothing"},
         {"throws with, other text", [] { HARNESS_CHECK_THROWS_WITH(throws_runtime(5), "small"); },
-         "assertion failed: `throws_runtime(5)` throws with what() containing \"small\"\n  threw: an exception "
-         "with what() \"too large: 5\""},
+         "assertion failed: `throws_runtime(5)` throws with what() \"small\"\n  threw: std::runtime_error with "
+         "what() \"too large: 5\""},
+        // The whole message, as the name says.
+        {"throws with, a part of the text", [] { HARNESS_CHECK_THROWS_WITH(throws_runtime(5), "large: 5"); },
+         "assertion failed: `throws_runtime(5)` throws with what() \"large: 5\"\n  threw: std::runtime_error with "
+         "what() \"too large: 5\""},
         {"throws with, not a std::exception", [] { HARNESS_CHECK_THROWS_WITH(throw 42, "42"); },
-         "assertion failed: `throw 42` throws with what() containing \"42\"\n  threw: an exception that is not a "
-         "std::exception"},
+         "assertion failed: `throw 42` throws with what() \"42\"\n  threw: int (not a std::exception)"},
+        {"throws with, a null what()", [] { HARNESS_CHECK_THROWS_WITH(throw Silent{}, ""); },
+         "assertion failed: `throw Silent{}` throws with what() \"\"\n  threw: (anonymous namespace)::Silent with "
+         "what() nullptr"},
+        {"throws with substring, other text", [] { HARNESS_CHECK_THROWS_WITH_SUBSTRING(throws_runtime(5), "small"); },
+         "assertion failed: `throws_runtime(5)` throws with what() containing \"small\"\n  threw: "
+         "std::runtime_error with what() \"too large: 5\""},
+        {"throws with substring, not a std::exception",
+         [] { HARNESS_CHECK_THROWS_WITH_SUBSTRING(throw Refusal{}, ""); },
+         "assertion failed: `throw Refusal{}` throws with what() containing \"\"\n  threw: (anonymous "
+         "namespace)::Refusal (not a std::exception)"},
+        {"throws as with, other type",
+         [] { HARNESS_CHECK_THROWS_AS_WITH(throws_runtime(7), std::logic_error, "too large: 7"); },
+         "assertion failed: `throws_runtime(7)` throws std::logic_error with what() \"too large: 7\"\n  threw: "
+         "std::runtime_error with what() \"too large: 7\""},
+        {"throws as with, other text",
+         [] { HARNESS_CHECK_THROWS_AS_WITH(throws_runtime(7), std::runtime_error, "too large"); },
+         "assertion failed: `throws_runtime(7)` throws std::runtime_error with what() \"too large\"\n  threw: "
+         "std::runtime_error with what() \"too large: 7\""},
+        {"throws as with, nothing",
+         [] { HARNESS_CHECK_THROWS_AS_WITH(throws_runtime(0), std::runtime_error, "too large: 0"); },
+         "assertion failed: `throws_runtime(0)` throws std::runtime_error with what() \"too large: 0\"\n  threw: "
+         "nothing"},
         {"nothrow", [] { HARNESS_CHECK_NOTHROW(throws_runtime(6)); },
-         "assertion failed: `throws_runtime(6)` throws nothing\n  threw: an exception with what() \"too large: "
+         "assertion failed: `throws_runtime(6)` throws nothing\n  threw: std::runtime_error with what() \"too large: "
          "6\""},
     };
     for (const FailCase& c : cases) {
@@ -166,23 +211,20 @@ TEST(Checks, ThrowChecksQuoteTheExpressionAsWritten) {
               "assertion failed: `throws_runtime( 0) + throws_runtime(-1)` throws std::exception\n  threw: nothing");
 }
 
-TEST(Checks, ThrowChecksFallBackToTheSpellingWithoutEmbeddedSource) {
-    // The position of no file that this executable embeds.
-    EXPECT_EQ(harness::checked_expression(harness::SourcePosition{}, "f(1)", true), "f(1)");
-    EXPECT_EQ(harness::checked_expression(harness::SourcePosition{}, "g(2, 3)", false), "g(2, 3)");
-}
-
 TEST(Checks, AFatalCheckInsideAThrowCheckStillStopsTheTest) {
     const Ending ending = run_as_test([] { HARNESS_CHECK_THROWS(HARNESS_CHECK_EQ(1, 2)); });
     EXPECT_TRUE(ending.stopped);
-    EXPECT_EQ(ending.message, "assertion `left == right` failed\n  left: 1\n right: 2");
+    EXPECT_EQ(ending.message, "assertion `1 == 2` failed\n  left: 1\n right: 2");
 }
 
 TEST(Checks, ASkipInsideAThrowCheckStillSkipsTheTest) {
     const std::pair<const char*, void (*)()> cases[] = {
         {"throws", [] { HARNESS_CHECK_THROWS(harness::skip("no sandbox")); }},
         {"throws as", [] { HARNESS_CHECK_THROWS_AS(harness::skip("no sandbox"), std::exception); }},
-        {"throws with", [] { HARNESS_CHECK_THROWS_WITH(harness::skip("no sandbox"), "sandbox"); }},
+        {"throws with", [] { HARNESS_CHECK_THROWS_WITH(harness::skip("no sandbox"), "no sandbox"); }},
+        {"throws with substring", [] { HARNESS_CHECK_THROWS_WITH_SUBSTRING(harness::skip("no sandbox"), "sandbox"); }},
+        {"throws as with",
+         [] { HARNESS_CHECK_THROWS_AS_WITH(harness::skip("no sandbox"), std::exception, "no sandbox"); }},
         {"nothrow", [] { HARNESS_CHECK_NOTHROW(harness::skip("no sandbox")); }},
     };
     for (const auto& [what, body] : cases) {
@@ -217,9 +259,9 @@ TEST(NonFatalChecks, TheTestGoesOnAndEveryReportIsKeptInOrder) {
     EXPECT_TRUE(reached_end);
     EXPECT_FALSE(ending.stopped);
     const std::vector<std::string> expected{
-        "assertion `left == right` failed\n  left: 1\n right: 2",
-        "assertion failed: 1 > 2",
-        "assertion `haystack contains needle` failed\n  haystack: \"abc\"\n    needle: \"d\"",
+        "assertion `1 == 2` failed\n  left: 1\n right: 2",
+        "assertion failed: 1 > 2\n  left: 1\n right: 2",
+        "assertion `\"abc\" contains \"d\"` failed\n  haystack: \"abc\"\n    needle: \"d\"",
         "assertion failed: `throws_runtime(0)` throws\n  threw: nothing",
     };
     EXPECT_EQ(report_messages(ending.output), expected);
@@ -236,8 +278,8 @@ TEST(NonFatalChecks, AFatalCheckAfterThemStillStops) {
     });
     EXPECT_TRUE(ending.stopped);
     EXPECT_EQ(report_messages(ending.output),
-              (std::vector<std::string>{"assertion `left < right` failed\n  left: 2\n right: 1",
-                                        "assertion `left > right` failed\n  left: 1\n right: 2"}));
+              (std::vector<std::string>{"assertion `2 < 1` failed\n  left: 2\n right: 1",
+                                        "assertion `1 > 2` failed\n  left: 1\n right: 2"}));
 }
 
 TEST(Notes, FailuresCarryTheLiveNotesOutermostFirst) {
@@ -253,9 +295,9 @@ TEST(Notes, FailuresCarryTheLiveNotesOutermostFirst) {
     });
     EXPECT_EQ(report_messages(ending.output),
               (std::vector<std::string>{
-                  "assertion `left == right` failed\n  left: 1\n right: 2\n  with: customer c-alice of 3\n  with: "
-                  "row [1]: {literal} 'x'",
-                  "assertion `left == right` failed\n  left: 3\n right: 4\n  with: customer c-alice of 3",
+                  "assertion `1 == 2` failed\n  left: 1\n right: 2\n  with: customer c-alice of 3\n  with: row [1]: "
+                  "{literal} 'x'",
+                  "assertion `3 == 4` failed\n  left: 3\n right: 4\n  with: customer c-alice of 3",
                   "index out of bounds: the len is 0 but the index is 0\n  with: customer c-alice of 3"}));
     EXPECT_EQ(ending.message, report_messages(ending.output).front());
 }
@@ -268,7 +310,7 @@ TEST(Notes, EndWithTheirScopeAndStayOnTheirThread) {
         helper.join();
     });
     EXPECT_EQ(report_messages(ending.output),
-              (std::vector<std::string>{"assertion `left == right` failed\n  left: 5\n right: 6"}));
+              (std::vector<std::string>{"assertion `5 == 6` failed\n  left: 5\n right: 6"}));
 }
 
 TEST(Notes, FillPlaceholdersInTurn) {
