@@ -333,6 +333,11 @@ private:
     }
 };
 
+template <class T>
+concept HasWhat = requires(const T& thrown) {
+    { thrown.what() } -> std::convertible_to<const char*>;
+};
+
 // The throw checks run their expression inside themselves, so their macros
 // end in a function-like part; `spelled` is the expression as the compiler
 // spells it, which is also how they quote it.
@@ -398,9 +403,9 @@ struct ThrowCheck {
 private:
     template <class Type, class Body, class Matches>
     void thrown_message(Body body, std::string_view spelled, const std::string& expectation, Matches matches) const {
-        static_assert(requires(const Type& thrown) {
-            { thrown.what() } -> std::convertible_to<const char*>;
-        }, "a check of the thrown message needs an exception type whose what() gives it, as std::exception's does");
+        static_assert(HasWhat<Type>,
+                      "a check of the thrown message needs an exception type whose what() gives it, as "
+                      "std::exception's does");
         try {
             body();
         } catch (const Type& thrown) {
@@ -464,10 +469,8 @@ private:
 
 #define HARNESS_VALUE_CHECK_(type, severity) \
     ::harness::type { ::harness::SourcePosition::current(), ::harness::Severity::severity }
-#define HARNESS_CONDITION_CHECK_(severity, expected)                                                          \
-    ::harness::ConditionCheck {                                                                              \
-        ::harness::SourcePosition::current(), ::harness::Severity::severity, expected                         \
-    }
+#define HARNESS_CONDITION_CHECK_(severity, expected) \
+    ::harness::ConditionCheck { ::harness::SourcePosition::current(), ::harness::Severity::severity, expected }
 #if HARNESS_SHOW_EXPRESSIONS
 #define HARNESS_QUOTING_(...) .quoting(#__VA_ARGS__)(__VA_ARGS__)
 #define HARNESS_VALUES_ HARNESS_QUOTING_

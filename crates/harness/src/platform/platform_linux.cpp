@@ -116,7 +116,7 @@ int standard_descriptor_of(Stream stream) noexcept { return stream == Stream::ou
 std::string demangled(const char* mangled) {
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                            &std::free);
+                                                           &std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 

@@ -3,6 +3,8 @@
 #define HARNESS_NO_SHORT_NAMES
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "harness/checks.hpp"
 #include "harness/skip.hpp"
 #include "harness/thread.hpp"
+#include "support/embedded_line.hpp"
 #include "support/test_platform.hpp"
 
 namespace {
@@ -319,6 +322,178 @@ TEST(Notes, FillPlaceholdersInTurn) {
     EXPECT_EQ(harness::fill_placeholders("{} {}", {"only"}), "only {}");
     EXPECT_EQ(harness::fill_placeholders("no braces", {"extra"}), "no braces");
     EXPECT_EQ(harness::fill_placeholders("}}{", {}), "}{");
+}
+
+// A value with a truth of its own, as a handle's or a result's.
+struct Reservation {
+    bool confirmed;
+    explicit operator bool() const { return confirmed; }
+};
+
+struct ConditionCase {
+    const char* what;
+    void (*body)();
+    // Absent where the condition holds.
+    std::optional<std::string_view> message;
+};
+
+void expect_condition_cases(std::initializer_list<ConditionCase> cases) {
+    for (const ConditionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ending ending = run_as_test(c.body);
+        if (c.message) {
+            EXPECT_EQ(ending.message, std::string(*c.message));
+        } else {
+            EXPECT_EQ(ending.message, std::nullopt);
+            EXPECT_EQ(ending.output, "");
+        }
+    }
+}
+
+TEST(Conditions, AreAnythingThatConvertsToBoolAsAnIfStatementsDoes) {
+    expect_condition_cases({
+        {"empty optional", [] { HARNESS_CHECK(std::optional<int>{}); }, "assertion failed: std::optional<int>{}"},
+        {"optional with a value", [] { HARNESS_CHECK(std::optional<int>{0}); }, std::nullopt},
+        {"null owner", [] { HARNESS_CHECK(std::unique_ptr<int>{}); }, "assertion failed: std::unique_ptr<int>{}"},
+        {"explicit operator bool", [] { HARNESS_CHECK(Reservation{false}); }, "assertion failed: Reservation{false}"},
+        {"false of one", [] { HARNESS_CHECK_FALSE(Reservation{true}); }, "assertion failed: !(Reservation{true})"},
+        {"false of an owner", [] { HARNESS_CHECK_FALSE(std::make_unique<int>(0)); },
+         "assertion failed: !(std::make_unique<int>(0))"},
+        {"false holds", [] { HARNESS_CHECK_FALSE(std::optional<int>{}); }, std::nullopt},
+        {"pointer",
+         [] {
+             const int* none = nullptr;
+             HARNESS_CHECK(none);
+         },
+         "assertion failed: none"},
+    });
+}
+
+int answer() { return 42; }
+
+TEST(Conditions, OfOneComparisonShowBothValuesByTheRulesOfTheComparisonChecks) {
+    expect_condition_cases({
+        {"equal", [] { HARNESS_CHECK(answer() == 41); }, "assertion failed: answer() == 41\n  left: 42\n right: 41"},
+        {"not equal", [] { HARNESS_CHECK(answer() != 42); },
+         "assertion failed: answer() != 42\n  left: 42\n right: 42"},
+        {"less", [] { HARNESS_CHECK(answer() < 7); }, "assertion failed: answer() < 7\n  left: 42\n right: 7"},
+        {"less or equal", [] { HARNESS_CHECK(answer() <= 7); },
+         "assertion failed: answer() <= 7\n  left: 42\n right: 7"},
+        {"greater", [] { HARNESS_CHECK(7 > answer()); }, "assertion failed: 7 > answer()\n  left: 7\n right: 42"},
+        {"greater or equal", [] { HARNESS_CHECK(7 >= answer()); },
+         "assertion failed: 7 >= answer()\n  left: 7\n right: 42"},
+        {"holds", [] { HARNESS_CHECK(answer() >= 42); }, std::nullopt},
+        // Arithmetic and shifts bind tighter than the relations: each side is one value.
+        {"arithmetic on both sides", [] { HARNESS_CHECK(answer() + 1 == 2 * 21); },
+         "assertion failed: answer() + 1 == 2 * 21\n  left: 43\n right: 42"},
+        {"shift", [] { HARNESS_CHECK(1 << 3 == 9); }, "assertion failed: 1 << 3 == 9\n  left: 8\n right: 9"},
+        // As CHECK_EQ compares: integers by value, texts by their bytes, ranges by element.
+        {"integers of any signedness", [] { HARNESS_CHECK(std::numeric_limits<std::uint32_t>::max() == -1); },
+         "assertion failed: std::numeric_limits<std::uint32_t>::max() == -1\n  left: 4294967295\n right: -1"},
+        {"texts", [] { HARNESS_CHECK(std::string("alice") == "bob"); },
+         "assertion failed: std::string(\"alice\") == \"bob\"\n  left: \"alice\"\n right: \"bob\""},
+        {"ranges of two element types",
+         [] {
+             HARNESS_CHECK(std::vector<long>{1, 2} == std::vector<int>{1, 2});
+         },
+         std::nullopt},
+        {"none", [] { HARNESS_CHECK(std::optional<int>{3} == std::nullopt); },
+         "assertion failed: std::optional<int>{3} == std::nullopt\n  left: Some(3)\n right: None"},
+        {"false of a comparison", [] { HARNESS_CHECK_FALSE(answer() == 42); },
+         "assertion failed: !(answer() == 42)\n  left: 42\n right: 42"},
+        {"false of a comparison holds", [] { HARNESS_CHECK_FALSE(answer() == 41); }, std::nullopt},
+    });
+}
+
+TEST(Conditions, OfMoreThanOneComparisonAreJudgedWholeAndShownWithoutValues) {
+    expect_condition_cases({
+        {"and", [] { HARNESS_CHECK(answer() == 42 && answer() < 0); },
+         "assertion failed: answer() == 42 && answer() < 0"},
+        {"or", [] { HARNESS_CHECK(answer() < 0 || answer() > 50); }, "assertion failed: answer() < 0 || answer() > 50"},
+        {"or holds", [] { HARNESS_CHECK(answer() < 0 || answer() == 42); }, std::nullopt},
+        {"bits", [] { HARNESS_CHECK(answer() & 1); }, "assertion failed: answer() & 1"},
+        {"bits hold", [] { HARNESS_CHECK(answer() ^ 1); }, std::nullopt},
+        {"choice", [] { HARNESS_CHECK(answer() > 0 ? answer() == 41 : true); },
+         "assertion failed: answer() > 0 ? answer() == 41 : true"},
+        {"negation", [] { HARNESS_CHECK(!(answer() == 42)); }, "assertion failed: !(answer() == 42)"},
+        {"false of an and", [] { HARNESS_CHECK_FALSE(answer() > 0 && answer() < 50); },
+         "assertion failed: !(answer() > 0 && answer() < 50)"},
+    });
+}
+
+TEST(Conditions, AreEvaluatedOnceAndInTheirOwnOrder) {
+    int calls = 0;
+    const Ending once = run_as_test([&] { HARNESS_CHECK(++calls == 2); });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(once.message, "assertion failed: ++calls == 2\n  left: 1\n right: 2");
+
+    // && leaves its right side alone where the left decides.
+    const int* none = nullptr;
+    const Ending guarded = run_as_test([&] { HARNESS_CHECK(none != nullptr && *none == 1); });
+    EXPECT_EQ(guarded.message, "assertion failed: none != nullptr && *none == 1");
+}
+
+TEST(ComparisonChecks, QuoteTheirExpressionsAsWritten) {
+    const FailCase cases[] = {
+        {"calls", [] { HARNESS_CHECK_EQ(answer(), 7); }, "assertion `answer() == 7` failed\n  left: 42\n right: 7"},
+        {"braced lists hold their commas",
+         [] {
+             HARNESS_CHECK_EQ(std::vector<int>{4, 2}, std::vector<int>{answer()});
+         },
+         "assertion `std::vector<int>{4, 2} == std::vector<int>{answer()}` failed\n  left: [4, 2]\n right: [42]"},
+        {"arithmetic needs no parentheses", [] { HARNESS_CHECK_LT(answer() - 2, 4 * 10); },
+         "assertion `answer() - 2 < 4 * 10` failed\n  left: 40\n right: 40"},
+        {"looser operators get them", [] { HARNESS_CHECK_EQ(answer() & 2, 0); },
+         "assertion `(answer() & 2) == 0` failed\n  left: 2\n right: 0"},
+        {"so does a relation", [] { HARNESS_CHECK_EQ(false, answer() > 0); },
+         "assertion `false == (answer() > 0)` failed\n  left: false\n right: true"},
+        // Where the commas of template arguments make more expressions than the check has.
+        {"template arguments", [] { HARNESS_CHECK_EQ(std::is_same_v<int, long>, true); },
+         "assertion `left == right` failed\n  left: false\n right: true"},
+        {"near", [] { HARNESS_CHECK_NEAR(answer(), 40 + 1, 0.5); },
+         "assertion `|answer() - (40 + 1)| <= 0.5` failed\n  left: 42\n right: 41\n  diff: 1\n limit: 0.5 "
+         "(absolute)"},
+        {"contains", [] { HARNESS_CHECK_CONTAINS(std::to_string(answer()), "7"); },
+         "assertion `std::to_string(answer()) contains \"7\"` failed\n  haystack: \"42\"\n    needle: \"7\""},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run_as_test(c.body).message, c.message);
+    }
+}
+
+// A check of the user's own, whose arguments are not the check's.
+#define EXPECT_ANSWER_PLUS(addend, sum) HARNESS_EXPECT_EQ(answer() + (addend), sum)
+
+TEST(ComparisonChecks, InsideAnotherMacroQuoteWhatTheCheckWasGiven) {
+    EXPECT_EQ(run_as_test([] { EXPECT_ANSWER_PLUS(1, 42); }).message,
+              "assertion `answer() + (1) == 42` failed\n  left: 43\n right: 42");
+}
+
+std::size_t column_in_this_file(int line, std::string_view part) {
+    const std::size_t found =
+        embedded_line(harness::SourcePosition::current().file_name(), static_cast<std::size_t>(line)).find(part);
+    return found == std::string_view::npos ? 0 : found + 1;
+}
+
+// The price of the expressions: inside a check's arguments, a position is
+// the check's with GCC, its closing parenthesis with Clang.
+TEST(ComparisonChecks, PositionsInsideTheirArgumentsAreTheChecksOwn) {
+    int line = 0;
+    const Ending ending = run_as_test([&] {
+        const harness::Checked empty{std::vector<int>{}};
+        line = __LINE__ + 1;
+        HARNESS_CHECK_EQ(empty[0], 1);
+    });
+#if defined(__clang__)
+    const std::size_t column = column_in_this_file(line, "HARNESS_CHECK_EQ(empty[0], 1)") + 28;
+#else
+    const std::size_t column = column_in_this_file(line, "HARNESS_CHECK_EQ(empty[0], 1)");
+#endif
+    EXPECT_NE(ending.output.find("expect_test.cpp:" + std::to_string(line) + ":" + std::to_string(column) +
+                                 ":\nindex out of bounds: the len is 0 but the index is 0\n"),
+              std::string::npos)
+        << ending.output;
 }
 
 }  // namespace
