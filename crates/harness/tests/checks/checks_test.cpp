@@ -192,8 +192,8 @@ struct Reservation {
 
 TEST(ConditionCheck, TakesAnythingThatConvertsToBoolAndQuotesItNegatedForCheckFalse) {
     struct Case {
-        const char* what;
-        void (*body)();
+        const char* what = nullptr;
+        void (*body)() = nullptr;
         std::optional<std::string_view> message;
     };
     const Case cases[] = {

@@ -331,8 +331,8 @@ struct Reservation {
 };
 
 struct ConditionCase {
-    const char* what;
-    void (*body)();
+    const char* what = nullptr;
+    void (*body)() = nullptr;
     // Absent where the condition holds.
     std::optional<std::string_view> message;
 };
