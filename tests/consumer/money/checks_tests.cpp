@@ -16,7 +16,7 @@ HARNESS_TEST(money_adds_amounts_of_one_currency) {
 }
 
 HARNESS_TEST(money_refuses_to_mix_currencies) {
-    CHECK_THROWS_WITH(money::add({100, Currency::eur}, {100, Currency::usd}), "currency mismatch");
+    CHECK_THROWS_WITH(money::add({100, Currency::eur}, {100, Currency::usd}), "currency mismatch: EUR and USD");
     CHECK_THROWS_AS(money::parse("12.3 EUR"), std::invalid_argument);
 }
 

@@ -5,7 +5,7 @@
 
 HARNESS_TEST(carrier_codes_are_short) {
     const std::string code = "UPS";
-    CHECK(code.size() <= 4);  // a failure quotes the condition as written
+    CHECK(code.size() <= 4);  // a failure quotes the condition and shows both sides
 }
 
 HARNESS_TEST(carrier_api, harness::ignored("needs the carrier's sandbox"),

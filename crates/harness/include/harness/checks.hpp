@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -31,10 +32,19 @@ inline void fail_check(Severity severity, const std::string& message, const Sour
     fail_check_and_go_on(message, where);
 }
 
-[[nodiscard]] std::string comparison_message(Relation relation, std::string_view left, std::string_view right);
-[[nodiscard]] std::string condition_message(const SourcePosition& where);
+// The check's arguments as the compiler spells them where the expressions are
+// shown (HARNESS_SHOW_EXPRESSIONS), empty where not; each message then quotes
+// them in place of the words that stand for them.
+[[nodiscard]] std::string comparison_message(Relation relation, std::string_view spelled, std::string_view left,
+                                             std::string_view right);
+// The condition's text is the spelled one, else read from the embedded source
+// at the check's position; `expected` is false for CHECK_FALSE.
+[[nodiscard]] std::string condition_message(const SourcePosition& where, std::string_view spelled, bool expected);
+// The lines of a failed comparison's two values.
+[[nodiscard]] std::string comparison_values(std::string_view left, std::string_view right);
 [[nodiscard]] std::string index_message(std::size_t length, std::size_t index);
-[[nodiscard]] std::string contains_message(std::string_view haystack, std::string_view needle);
+[[nodiscard]] std::string contains_message(std::string_view spelled, std::string_view haystack,
+                                           std::string_view needle);
 
 // How far apart two numbers may be: by an amount, or by a share of the larger
 // magnitude of the two.
@@ -47,21 +57,16 @@ struct Tolerance {
 
 // In long double, which holds every 64-bit integer exactly.
 [[nodiscard]] bool near(long double left, long double right, Tolerance tolerance) noexcept;
-[[nodiscard]] std::string near_message(std::string_view left, std::string_view right, long double left_value,
-                                       long double right_value, Tolerance tolerance);
+[[nodiscard]] std::string near_message(std::string_view spelled, std::string_view left, std::string_view right,
+                                       long double left_value, long double right_value, Tolerance tolerance);
 
-// The expression that a throw check ran, quoted from the embedded source at
-// the check's position (the whole argument list, or with `first_argument`
-// its first argument); `spelled` when the source is not embedded.
-[[nodiscard]] std::string checked_expression(const SourcePosition& where, std::string_view spelled,
-                                             bool first_argument);
 [[nodiscard]] std::string throw_message(std::string_view expression, std::string_view expectation,
                                         std::string_view threw);
 // Inside a handler: passes on a failed fatal check's or a skip's unwinding,
 // which ends the test rather than answers a throw check.
 void pass_on_test_ending();
-// Inside a handler: what the exception being handled says of itself, once
-// pass_on_test_ending has passed on what ends the test.
+// Inside a handler: the exception being handled, by its type and what() (for
+// a std::exception), once pass_on_test_ending has passed on what ends the test.
 [[nodiscard]] std::string describe_current_exception();
 
 template <class>
@@ -71,16 +76,23 @@ inline constexpr bool always_false = false;
 // macros so that the position is where the macro's name stands while the
 // checked expressions keep their own positions: inside a function-like
 // macro's arguments the compiler would report every position as the macro's.
+// Where the expressions are shown, a function-like part follows that hands
+// the check its arguments' spelling (`quoting`) and then the arguments.
 template <Relation relation>
 struct ComparisonCheck {
     SourcePosition where;
     Severity severity = Severity::fatal;
+    std::string_view spelled{};
+
+    [[nodiscard]] constexpr ComparisonCheck quoting(std::string_view arguments) const noexcept {
+        return {where, severity, arguments};
+    }
 
     template <class Left, class Right>
     void operator()(const Left& left, const Right& right) const {
         if constexpr (comparable_for<relation, Left, Right>) {
             if (!holds<relation>(left, right)) {
-                fail_check(severity, comparison_message(relation, rendered(left), rendered(right)), where);
+                fail_check(severity, comparison_message(relation, spelled, rendered(left), rendered(right)), where);
             }
         } else if constexpr (TextsOfTwoCharacterTypes<Left, Right>) {
             static_assert(always_false<Left>,
@@ -96,18 +108,174 @@ struct ComparisonCheck {
     }
 };
 
+// A condition of one comparison, taken apart: both values, and whether the
+// relation holds between them by the rules of CHECK_EQ and its relatives.
+template <Relation relation, class Left, class Right>
+struct DecomposedComparison {
+    const Left& left;
+    const Right& right;
+    bool relation_holds;
+
+    // For && and || after the comparison, and ?: after it, which then decide
+    // the condition as they would without the check.
+    explicit operator bool() const noexcept { return relation_holds; }
+
+    template <class Next>
+    void operator==(const Next&) const {
+        refuse_chain<Next>();
+    }
+    template <class Next>
+    void operator!=(const Next&) const {
+        refuse_chain<Next>();
+    }
+    template <class Next>
+    void operator<(const Next&) const {
+        refuse_chain<Next>();
+    }
+    template <class Next>
+    void operator<=(const Next&) const {
+        refuse_chain<Next>();
+    }
+    template <class Next>
+    void operator>(const Next&) const {
+        refuse_chain<Next>();
+    }
+    template <class Next>
+    void operator>=(const Next&) const {
+        refuse_chain<Next>();
+    }
+
+private:
+    template <class Next>
+    static void refuse_chain() {
+        static_assert(always_false<Next>,
+                      "a comparison chained to another (a == b == c, a < b < c) compares the first one's bool with "
+                      "the next value: check each comparison on its own, or join them with &&");
+    }
+};
+
+// The left side of a condition, up to its first relation: what binds tighter
+// than the relations (calls, arithmetic, shifts) is inside it already.
+template <class Left>
+struct Operand {
+    const Left& left;
+
+    template <class Right>
+    [[nodiscard]] DecomposedComparison<Relation::equal, Left, Right> operator==(const Right& right) const {
+        return compared<Relation::equal>(right);
+    }
+    template <class Right>
+    [[nodiscard]] DecomposedComparison<Relation::not_equal, Left, Right> operator!=(const Right& right) const {
+        return compared<Relation::not_equal>(right);
+    }
+    template <class Right>
+    [[nodiscard]] DecomposedComparison<Relation::less, Left, Right> operator<(const Right& right) const {
+        return compared<Relation::less>(right);
+    }
+    template <class Right>
+    [[nodiscard]] DecomposedComparison<Relation::less_equal, Left, Right> operator<=(const Right& right) const {
+        return compared<Relation::less_equal>(right);
+    }
+    template <class Right>
+    [[nodiscard]] DecomposedComparison<Relation::greater, Left, Right> operator>(const Right& right) const {
+        return compared<Relation::greater>(right);
+    }
+    template <class Right>
+    [[nodiscard]] DecomposedComparison<Relation::greater_equal, Left, Right> operator>=(const Right& right) const {
+        return compared<Relation::greater_equal>(right);
+    }
+
+    // The bitwise operators bind looser than the relations and tighter than
+    // && and ||: a condition such as `flags & mask` is checked by its value.
+    template <class Right>
+    [[nodiscard]] decltype(auto) operator&(const Right& right) const {
+        return left & right;
+    }
+    template <class Right>
+    [[nodiscard]] decltype(auto) operator|(const Right& right) const {
+        return left | right;
+    }
+    template <class Right>
+    [[nodiscard]] decltype(auto) operator^(const Right& right) const {
+        return left ^ right;
+    }
+
+    // For && and || and ?:, which keep their own order of evaluation: the
+    // condition is then their result, shown without values.
+    explicit operator bool() const { return static_cast<bool>(left); }
+
+private:
+    template <Relation relation, class Right>
+    DecomposedComparison<relation, Left, Right> compared(const Right& right) const {
+        if constexpr (comparable_for<relation, Left, Right>) {
+            return {left, right, holds<relation>(left, right)};
+        } else {
+            static_assert(always_false<Right>,
+                          "the two sides of this condition's comparison cannot be compared as CHECK_EQ and its "
+                          "relatives compare values; to check the condition as one value, put it in parentheses: "
+                          "CHECK((a == b))");
+            return {left, right, false};
+        }
+    }
+};
+
+// Takes a condition apart as `Decomposer{} <=> condition`: <=> binds tighter
+// than the relations and looser than arithmetic and shifts, so that a
+// condition of one comparison at its top level arrives as its two values,
+// and unlike <= it draws no warning about parentheses.
+struct Decomposer {
+    template <class Left>
+    [[nodiscard]] constexpr Operand<Left> operator<=>(const Left& left) const noexcept {
+        return {left};
+    }
+};
+
+// CHECK(condition) and CHECK_FALSE(condition), of anything that converts to
+// bool as an if statement's condition does.
 struct ConditionCheck {
     SourcePosition where;
     Severity severity = Severity::fatal;
+    bool expected = true;
+    std::string_view spelled{};
 
-    void operator()(bool holds) const {
-        if (!holds) fail_check(severity, condition_message(where), where);
+    [[nodiscard]] constexpr ConditionCheck quoting(std::string_view arguments) const noexcept {
+        return {where, severity, expected, arguments};
+    }
+
+    template <class Condition>
+    void operator()(const Condition& condition) const {
+        if constexpr (std::is_constructible_v<bool, const Condition&>) {
+            if (static_cast<bool>(condition) != expected) {
+                fail_check(severity, condition_message(where, spelled, expected), where);
+            }
+        } else {
+            static_assert(always_false<Condition>,
+                          "a condition is a value that converts to bool, as the condition of an if statement does");
+        }
+    }
+    template <class Left>
+    void operator()(const Operand<Left>& condition) const {
+        (*this)(condition.left);
+    }
+    template <Relation relation, class Left, class Right>
+    void operator()(const DecomposedComparison<relation, Left, Right>& condition) const {
+        if (condition.relation_holds != expected) {
+            fail_check(severity,
+                       condition_message(where, spelled, expected) +
+                           comparison_values(rendered(condition.left), rendered(condition.right)),
+                       where);
+        }
     }
 };
 
 struct NearCheck {
     SourcePosition where;
     Severity severity = Severity::fatal;
+    std::string_view spelled{};
+
+    [[nodiscard]] constexpr NearCheck quoting(std::string_view arguments) const noexcept {
+        return {where, severity, arguments};
+    }
 
     template <class Left, class Right, class Limit>
     void operator()(const Left& left, const Right& right, const Limit& limit) const {
@@ -124,7 +292,8 @@ struct NearCheck {
         const auto left_value = static_cast<long double>(left);
         const auto right_value = static_cast<long double>(right);
         if (!near(left_value, right_value, tolerance)) {
-            fail_check(severity, near_message(rendered(left), rendered(right), left_value, right_value, tolerance),
+            fail_check(severity,
+                       near_message(spelled, rendered(left), rendered(right), left_value, right_value, tolerance),
                        where);
         }
     }
@@ -133,12 +302,17 @@ struct NearCheck {
 struct ContainsCheck {
     SourcePosition where;
     Severity severity = Severity::fatal;
+    std::string_view spelled{};
+
+    [[nodiscard]] constexpr ContainsCheck quoting(std::string_view arguments) const noexcept {
+        return {where, severity, arguments};
+    }
 
     template <class Haystack, class Needle>
     void operator()(const Haystack& haystack, const Needle& needle) const {
         if constexpr (Containable<Haystack, Needle>) {
             if (!harness::contains(haystack, needle)) {
-                fail_check(severity, contains_message(rendered(haystack), rendered(needle)), where);
+                fail_check(severity, contains_message(spelled, rendered(haystack), rendered(needle)), where);
             }
         } else {
             static_assert(always_false<Haystack>,
@@ -148,13 +322,17 @@ struct ContainsCheck {
     }
 };
 
+template <class T>
+concept HasWhat = requires(const T& thrown) {
+    { thrown.what() } -> std::convertible_to<const char*>;
+};
+
 // The throw checks run their expression inside themselves, so their macros
 // end in a function-like part; `spelled` is the expression as the compiler
-// spells it.
+// spells it, which is also how they quote it.
 struct ThrowCheck {
     SourcePosition where;
     Severity severity = Severity::fatal;
-    bool first_argument = false;
 
     template <class Body>
     void any(Body body, std::string_view spelled) const {
@@ -169,32 +347,37 @@ struct ThrowCheck {
 
     template <class Type, class Body>
     void as(Body body, std::string_view spelled, std::string_view type) const {
+        const std::string expectation = "throws " + std::string(type);
         try {
             body();
         } catch (const Type&) {
-            return;
-        } catch (...) {
-            fail(spelled, "throws " + std::string(type), describe_current_exception());
-            return;
-        }
-        fail(spelled, "throws " + std::string(type), "nothing");
-    }
-
-    template <class Body>
-    void with(Body body, std::string_view spelled, std::string_view text) const {
-        const std::string expectation = "throws with what() containing " + rendered(text);
-        try {
-            body();
-        } catch (const std::exception& thrown) {
-            const char* what = thrown.what();
-            if (what != nullptr && std::string_view(what).find(text) != std::string_view::npos) return;
-            fail(spelled, expectation, describe_current_exception());
             return;
         } catch (...) {
             fail(spelled, expectation, describe_current_exception());
             return;
         }
         fail(spelled, expectation, "nothing");
+    }
+
+    // what() is the whole text.
+    template <class Body>
+    void with(Body body, std::string_view spelled, std::string_view text) const {
+        thrown_message<std::exception>(body, spelled, "throws with what() " + rendered(text),
+                                       [text](std::string_view what) { return what == text; });
+    }
+
+    template <class Body>
+    void with_substring(Body body, std::string_view spelled, std::string_view text) const {
+        thrown_message<std::exception>(
+            body, spelled, "throws with what() containing " + rendered(text),
+            [text](std::string_view what) { return what.find(text) != std::string_view::npos; });
+    }
+
+    // A Type whose what() is the whole text.
+    template <class Type, class Body>
+    void as_with(Body body, std::string_view spelled, std::string_view type, std::string_view text) const {
+        thrown_message<Type>(body, spelled, "throws " + std::string(type) + " with what() " + rendered(text),
+                             [text](std::string_view what) { return what == text; });
     }
 
     template <class Body>
@@ -207,9 +390,27 @@ struct ThrowCheck {
     }
 
 private:
+    template <class Type, class Body, class Matches>
+    void thrown_message(Body body, std::string_view spelled, const std::string& expectation, Matches matches) const {
+        static_assert(HasWhat<Type>,
+                      "a check of the thrown message needs an exception type whose what() gives it, as "
+                      "std::exception's does");
+        try {
+            body();
+        } catch (const Type& thrown) {
+            const char* what = thrown.what();
+            if (what != nullptr && matches(std::string_view(what))) return;
+            fail(spelled, expectation, describe_current_exception());
+            return;
+        } catch (...) {
+            fail(spelled, expectation, describe_current_exception());
+            return;
+        }
+        fail(spelled, expectation, "nothing");
+    }
+
     void fail(std::string_view spelled, std::string_view expectation, std::string_view threw) const {
-        fail_check(severity, throw_message(checked_expression(where, spelled, first_argument), expectation, threw),
-                   where);
+        fail_check(severity, throw_message(spelled, expectation, threw), where);
     }
 };
 
@@ -246,54 +447,93 @@ private:
 
 }  // namespace harness
 
+// Whether failure messages show the checks' expressions as written beside
+// their values, and take a condition of one comparison apart to show both
+// values. The price: a position that code inside a check's arguments takes
+// (harness::Checked's list[i]) is then the check's own. Set it to 0 for a
+// whole executable whose reports must keep the words `left` and `right`.
+#if !defined(HARNESS_SHOW_EXPRESSIONS)
+#define HARNESS_SHOW_EXPRESSIONS 1
+#endif
+
 #define HARNESS_VALUE_CHECK_(type, severity) \
     ::harness::type { ::harness::SourcePosition::current(), ::harness::Severity::severity }
+#define HARNESS_CONDITION_CHECK_(severity, expected) \
+    ::harness::ConditionCheck { ::harness::SourcePosition::current(), ::harness::Severity::severity, expected }
+#if HARNESS_SHOW_EXPRESSIONS
+#define HARNESS_QUOTING_(...) .quoting(#__VA_ARGS__)(__VA_ARGS__)
+#define HARNESS_VALUES_ HARNESS_QUOTING_
+#define HARNESS_CONDITION_ HARNESS_DECOMPOSING_
+#define HARNESS_DECOMPOSING_(...) .quoting(#__VA_ARGS__)(::harness::Decomposer{} <=> __VA_ARGS__)
+#else
+// The user's own parentheses follow, as a call of the check.
+#define HARNESS_VALUES_
+#define HARNESS_CONDITION_
+#endif
 
-// CHECK(condition): the condition holds. Its failure message quotes the
-// condition as written, read from the embedded source of the test file.
-#define HARNESS_CHECK HARNESS_VALUE_CHECK_(ConditionCheck, fatal)
-#define HARNESS_EXPECT HARNESS_VALUE_CHECK_(ConditionCheck, nonfatal)
+// CHECK(condition): the condition holds; CHECK_FALSE(condition): it does not.
+// The message quotes the condition as written: as the compiler spells it, or
+// without the expressions shown, read from the embedded source of the test
+// file.
+#define HARNESS_CHECK HARNESS_CONDITION_CHECK_(fatal, true) HARNESS_CONDITION_
+#define HARNESS_EXPECT HARNESS_CONDITION_CHECK_(nonfatal, true) HARNESS_CONDITION_
+#define HARNESS_CHECK_FALSE HARNESS_CONDITION_CHECK_(fatal, false) HARNESS_CONDITION_
+#define HARNESS_EXPECT_FALSE HARNESS_CONDITION_CHECK_(nonfatal, false) HARNESS_CONDITION_
 // CHECK_EQ(left, right) and the other comparisons of two values.
-#define HARNESS_CHECK_EQ HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::equal>, fatal)
-#define HARNESS_EXPECT_EQ HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::equal>, nonfatal)
-#define HARNESS_CHECK_NE HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::not_equal>, fatal)
-#define HARNESS_EXPECT_NE HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::not_equal>, nonfatal)
-#define HARNESS_CHECK_LT HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::less>, fatal)
-#define HARNESS_EXPECT_LT HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::less>, nonfatal)
-#define HARNESS_CHECK_LE HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::less_equal>, fatal)
-#define HARNESS_EXPECT_LE HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::less_equal>, nonfatal)
-#define HARNESS_CHECK_GT HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::greater>, fatal)
-#define HARNESS_EXPECT_GT HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::greater>, nonfatal)
-#define HARNESS_CHECK_GE HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::greater_equal>, fatal)
-#define HARNESS_EXPECT_GE HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::greater_equal>, nonfatal)
+#define HARNESS_CHECK_EQ HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::equal>, fatal) HARNESS_VALUES_
+#define HARNESS_EXPECT_EQ HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::equal>, nonfatal) HARNESS_VALUES_
+#define HARNESS_CHECK_NE HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::not_equal>, fatal) HARNESS_VALUES_
+#define HARNESS_EXPECT_NE \
+    HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::not_equal>, nonfatal) HARNESS_VALUES_
+#define HARNESS_CHECK_LT HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::less>, fatal) HARNESS_VALUES_
+#define HARNESS_EXPECT_LT HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::less>, nonfatal) HARNESS_VALUES_
+#define HARNESS_CHECK_LE HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::less_equal>, fatal) HARNESS_VALUES_
+#define HARNESS_EXPECT_LE \
+    HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::less_equal>, nonfatal) HARNESS_VALUES_
+#define HARNESS_CHECK_GT HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::greater>, fatal) HARNESS_VALUES_
+#define HARNESS_EXPECT_GT HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::greater>, nonfatal) HARNESS_VALUES_
+#define HARNESS_CHECK_GE \
+    HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::greater_equal>, fatal) HARNESS_VALUES_
+#define HARNESS_EXPECT_GE \
+    HARNESS_VALUE_CHECK_(ComparisonCheck<::harness::Relation::greater_equal>, nonfatal) HARNESS_VALUES_
 // CHECK_NEAR(left, right, tolerance): a bare number is an absolute tolerance.
-#define HARNESS_CHECK_NEAR HARNESS_VALUE_CHECK_(NearCheck, fatal)
-#define HARNESS_EXPECT_NEAR HARNESS_VALUE_CHECK_(NearCheck, nonfatal)
+#define HARNESS_CHECK_NEAR HARNESS_VALUE_CHECK_(NearCheck, fatal) HARNESS_VALUES_
+#define HARNESS_EXPECT_NEAR HARNESS_VALUE_CHECK_(NearCheck, nonfatal) HARNESS_VALUES_
 // CHECK_CONTAINS(haystack, needle): a text in a text, an element in a range.
-#define HARNESS_CHECK_CONTAINS HARNESS_VALUE_CHECK_(ContainsCheck, fatal)
-#define HARNESS_EXPECT_CONTAINS HARNESS_VALUE_CHECK_(ContainsCheck, nonfatal)
+#define HARNESS_CHECK_CONTAINS HARNESS_VALUE_CHECK_(ContainsCheck, fatal) HARNESS_VALUES_
+#define HARNESS_EXPECT_CONTAINS HARNESS_VALUE_CHECK_(ContainsCheck, nonfatal) HARNESS_VALUES_
 
 // The position comes from an object-like part, as for the other checks: some
 // compilers place positions inside a function-like macro at its closing
 // parenthesis. The function-like part after it takes the expression.
-#define HARNESS_THROW_CHECK_(severity, first_argument) \
-    ::harness::ThrowCheck { ::harness::SourcePosition::current(), ::harness::Severity::severity, first_argument }
+#define HARNESS_THROW_CHECK_(severity) \
+    ::harness::ThrowCheck { ::harness::SourcePosition::current(), ::harness::Severity::severity }
 #define HARNESS_THROWS_ANY_(...) .any([&] { static_cast<void>(__VA_ARGS__); }, #__VA_ARGS__)
 #define HARNESS_THROWS_AS_(expression, ...) \
     .as<__VA_ARGS__>([&] { static_cast<void>(expression); }, #expression, #__VA_ARGS__)
 #define HARNESS_THROWS_WITH_(expression, text) .with([&] { static_cast<void>(expression); }, #expression, text)
+#define HARNESS_THROWS_WITH_SUBSTRING_(expression, text) \
+    .with_substring([&] { static_cast<void>(expression); }, #expression, text)
+#define HARNESS_THROWS_AS_WITH_(expression, type, text) \
+    .as_with<type>([&] { static_cast<void>(expression); }, #expression, #type, text)
 #define HARNESS_THROWS_NOTHING_(...) .nothing([&] { static_cast<void>(__VA_ARGS__); }, #__VA_ARGS__)
 // CHECK_THROWS(expression), CHECK_THROWS_AS(expression, Type),
-// CHECK_THROWS_WITH(expression, text) (what() contains the text) and
-// CHECK_NOTHROW(expression).
-#define HARNESS_CHECK_THROWS HARNESS_THROW_CHECK_(fatal, false) HARNESS_THROWS_ANY_
-#define HARNESS_EXPECT_THROWS HARNESS_THROW_CHECK_(nonfatal, false) HARNESS_THROWS_ANY_
-#define HARNESS_CHECK_THROWS_AS HARNESS_THROW_CHECK_(fatal, true) HARNESS_THROWS_AS_
-#define HARNESS_EXPECT_THROWS_AS HARNESS_THROW_CHECK_(nonfatal, true) HARNESS_THROWS_AS_
-#define HARNESS_CHECK_THROWS_WITH HARNESS_THROW_CHECK_(fatal, true) HARNESS_THROWS_WITH_
-#define HARNESS_EXPECT_THROWS_WITH HARNESS_THROW_CHECK_(nonfatal, true) HARNESS_THROWS_WITH_
-#define HARNESS_CHECK_NOTHROW HARNESS_THROW_CHECK_(fatal, false) HARNESS_THROWS_NOTHING_
-#define HARNESS_EXPECT_NOTHROW HARNESS_THROW_CHECK_(nonfatal, false) HARNESS_THROWS_NOTHING_
+// CHECK_THROWS_WITH(expression, text) (what() is the text),
+// CHECK_THROWS_WITH_SUBSTRING(expression, text) (what() contains it),
+// CHECK_THROWS_AS_WITH(expression, Type, text) (a Type, and what() is the
+// text) and CHECK_NOTHROW(expression).
+#define HARNESS_CHECK_THROWS HARNESS_THROW_CHECK_(fatal) HARNESS_THROWS_ANY_
+#define HARNESS_EXPECT_THROWS HARNESS_THROW_CHECK_(nonfatal) HARNESS_THROWS_ANY_
+#define HARNESS_CHECK_THROWS_AS HARNESS_THROW_CHECK_(fatal) HARNESS_THROWS_AS_
+#define HARNESS_EXPECT_THROWS_AS HARNESS_THROW_CHECK_(nonfatal) HARNESS_THROWS_AS_
+#define HARNESS_CHECK_THROWS_WITH HARNESS_THROW_CHECK_(fatal) HARNESS_THROWS_WITH_
+#define HARNESS_EXPECT_THROWS_WITH HARNESS_THROW_CHECK_(nonfatal) HARNESS_THROWS_WITH_
+#define HARNESS_CHECK_THROWS_WITH_SUBSTRING HARNESS_THROW_CHECK_(fatal) HARNESS_THROWS_WITH_SUBSTRING_
+#define HARNESS_EXPECT_THROWS_WITH_SUBSTRING HARNESS_THROW_CHECK_(nonfatal) HARNESS_THROWS_WITH_SUBSTRING_
+#define HARNESS_CHECK_THROWS_AS_WITH HARNESS_THROW_CHECK_(fatal) HARNESS_THROWS_AS_WITH_
+#define HARNESS_EXPECT_THROWS_AS_WITH HARNESS_THROW_CHECK_(nonfatal) HARNESS_THROWS_AS_WITH_
+#define HARNESS_CHECK_NOTHROW HARNESS_THROW_CHECK_(fatal) HARNESS_THROWS_NOTHING_
+#define HARNESS_EXPECT_NOTHROW HARNESS_THROW_CHECK_(nonfatal) HARNESS_THROWS_NOTHING_
 
 // The short names, unless the includer asks for none or another library has
 // taken a name already.
@@ -303,6 +543,12 @@ private:
 #endif
 #if !defined(EXPECT)
 #define EXPECT HARNESS_EXPECT
+#endif
+#if !defined(CHECK_FALSE)
+#define CHECK_FALSE HARNESS_CHECK_FALSE
+#endif
+#if !defined(EXPECT_FALSE)
+#define EXPECT_FALSE HARNESS_EXPECT_FALSE
 #endif
 #if !defined(CHECK_EQ)
 #define CHECK_EQ HARNESS_CHECK_EQ
@@ -369,6 +615,18 @@ private:
 #endif
 #if !defined(EXPECT_THROWS_WITH)
 #define EXPECT_THROWS_WITH HARNESS_EXPECT_THROWS_WITH
+#endif
+#if !defined(CHECK_THROWS_WITH_SUBSTRING)
+#define CHECK_THROWS_WITH_SUBSTRING HARNESS_CHECK_THROWS_WITH_SUBSTRING
+#endif
+#if !defined(EXPECT_THROWS_WITH_SUBSTRING)
+#define EXPECT_THROWS_WITH_SUBSTRING HARNESS_EXPECT_THROWS_WITH_SUBSTRING
+#endif
+#if !defined(CHECK_THROWS_AS_WITH)
+#define CHECK_THROWS_AS_WITH HARNESS_CHECK_THROWS_AS_WITH
+#endif
+#if !defined(EXPECT_THROWS_AS_WITH)
+#define EXPECT_THROWS_AS_WITH HARNESS_EXPECT_THROWS_AS_WITH
 #endif
 #if !defined(CHECK_NOTHROW)
 #define CHECK_NOTHROW HARNESS_CHECK_NOTHROW

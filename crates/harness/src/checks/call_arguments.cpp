@@ -39,10 +39,15 @@ public:
         while (!at_end() && is_identifier_char(peek())) ++position_;
         if (!skip_blanks() || at_end() || peek() != '(') return std::nullopt;
         ++position_;
-        return scan_arguments();
+        return scan_arguments(false);
     }
 
-    // Where the text holds the commas that separate the arguments.
+    // The whole source as the text between an opening parenthesis and its
+    // closing one.
+    std::optional<std::string> scan_to_end() { return scan_arguments(true); }
+
+    // Where the text holds the commas that separate the arguments as
+    // expressions.
     [[nodiscard]] const std::vector<std::size_t>& separating_commas() const noexcept { return commas_; }
 
 private:
@@ -71,17 +76,25 @@ private:
         return true;
     }
 
-    std::optional<std::string> scan_arguments() {
+    // With `to_end`, the end of the source closes the list, and a closing
+    // parenthesis of its own is out of place.
+    std::optional<std::string> scan_arguments(bool to_end) {
         int depth = 1;
+        int brackets = 0;
         while (true) {
             const std::size_t before = position_;
-            if (!skip_blanks() || at_end()) return std::nullopt;
+            if (!skip_blanks()) return std::nullopt;
+            if (at_end()) return to_end ? std::optional<std::string>(std::move(text_)) : std::nullopt;
             if (position_ != before) pending_space_ = true;
             const char c = peek();
             if (c == '(') {
                 ++depth;
             } else if (c == ')' && --depth == 0) {
-                return std::move(text_);
+                return to_end ? std::nullopt : std::optional<std::string>(std::move(text_));
+            } else if (c == '[' || c == '{') {
+                ++brackets;
+            } else if (c == ']' || c == '}') {
+                --brackets;
             }
             if (c == '"' || (c == '\'' && !in_number_)) {
                 if (!copy_literal()) return std::nullopt;
@@ -89,7 +102,7 @@ private:
                 emit(c);
                 ++position_;
                 // Where the comma landed, past any space that emit put first.
-                if (c == ',' && depth == 1) commas_.push_back(text_.size() - 1);
+                if (c == ',' && depth == 1 && brackets == 0) commas_.push_back(text_.size() - 1);
             }
         }
     }
@@ -171,21 +184,18 @@ std::optional<std::string> call_arguments_at(std::string_view source, std::size_
     return ArgumentScanner(source, *offset).scan_name_and_arguments();
 }
 
-std::optional<std::vector<std::string>> macro_arguments_at(std::string_view source, std::size_t line,
-                                                           std::size_t column) {
-    const std::optional<std::size_t> offset = offset_of(source, line, column);
-    if (!offset) return std::nullopt;
-    ArgumentScanner scanner(source, *offset);
-    const std::optional<std::string> text = scanner.scan_name_and_arguments();
+std::optional<std::vector<std::string>> call_expressions(std::string_view arguments) {
+    ArgumentScanner scanner(arguments, 0);
+    const std::optional<std::string> text = scanner.scan_to_end();
     if (!text) return std::nullopt;
-    std::vector<std::string> arguments;
+    std::vector<std::string> expressions;
     std::size_t start = 0;
     for (const std::size_t comma : scanner.separating_commas()) {
-        arguments.push_back(trimmed(std::string_view(*text).substr(start, comma - start)));
+        expressions.push_back(trimmed(std::string_view(*text).substr(start, comma - start)));
         start = comma + 1;
     }
-    arguments.push_back(trimmed(std::string_view(*text).substr(start)));
-    return arguments;
+    expressions.push_back(trimmed(std::string_view(*text).substr(start)));
+    return expressions;
 }
 
 }  // namespace harness

@@ -15,9 +15,12 @@ namespace harness {
 [[nodiscard]] std::optional<std::string> call_arguments_at(std::string_view source, std::size_t line,
                                                            std::size_t column);
 
-// The same text split at the commas that separate a macro's arguments: those
-// outside nested parentheses and literals.
-[[nodiscard]] std::optional<std::vector<std::string>> macro_arguments_at(std::string_view source, std::size_t line,
-                                                                         std::size_t column);
+// The expressions of a function call's arguments, given as their text (as
+// call_arguments_at or the preprocessor spells it): split at the commas
+// outside parentheses, brackets, braces and literals, each trimmed. A comma
+// between template arguments splits too, for nothing tells it apart from one
+// between two comparisons. Absent where a parenthesis closes that none
+// opened, or a literal or a comment does not end.
+[[nodiscard]] std::optional<std::vector<std::string>> call_expressions(std::string_view arguments);
 
 }  // namespace harness

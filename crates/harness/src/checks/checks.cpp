@@ -15,6 +15,7 @@
 #include "execution/test_skip.hpp"
 #include "harness/embedded_source.hpp"
 #include "harness/test_descriptor.hpp"
+#include "platform/platform.hpp"
 
 namespace harness {
 
@@ -72,6 +73,77 @@ long double limit_of(long double left, long double right, Tolerance tolerance) n
     return tolerance.relative ? amount * std::max(std::fabs(left), std::fabs(right)) : amount;
 }
 
+// The check's expressions as the compiler spells them, or the words that
+// stand for them where the arguments are not spelled or do not split into one
+// expression for each word.
+std::vector<std::string> expressions_or(std::string_view spelled, std::vector<std::string> words) {
+    if (spelled.empty()) return words;
+    std::optional<std::vector<std::string>> expressions = call_expressions(spelled);
+    if (!expressions || expressions->size() != words.size()) return words;
+    return std::move(*expressions);
+}
+
+bool is_name_character(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Where the template arguments that open at `open` (a `<` right after a name)
+// close; npos where no `>` closes them.
+std::size_t template_arguments_end(std::string_view expression, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < expression.size(); ++i) {
+        const char c = expression[i];
+        if (c == '<' || c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == '>' || c == ')' || c == ']' || c == '}') && --depth == 0) {
+            return c == '>' ? i : std::string_view::npos;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The expression as an operand of an operator, in parentheses where, outside
+// its brackets, literals and template arguments, it holds one of `looser`:
+// the characters of the operators that bind as loosely or looser.
+std::string operand(std::string_view expression, std::string_view looser) {
+    int depth = 0;
+    char quote = '\0';
+    for (std::size_t i = 0; i < expression.size(); ++i) {
+        const char c = expression[i];
+        const char previous = i > 0 ? expression[i - 1] : ' ';
+        const char next = i + 1 < expression.size() ? expression[i + 1] : '\0';
+        if (quote != '\0') {
+            if (c == '\\') {
+                ++i;
+            } else if (c == quote) {
+                quote = '\0';
+            }
+        } else if (c == '"' || (c == '\'' && !is_name_character(previous))) {
+            quote = c;
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            --depth;
+        } else if ((c == '-' && next == '>') || (c == '<' && next == '<') || (c == '>' && next == '>')) {
+            // A member access and the shifts bind tighter than any relation.
+            ++i;
+        } else if (const std::size_t end = c == '<' && is_name_character(previous)
+                                               ? template_arguments_end(expression, i)
+                                               : std::string_view::npos;
+                   end != std::string_view::npos) {
+            i = end;
+        } else if (depth == 0 && looser.find(c) != std::string_view::npos) {
+            return "(" + std::string(expression) + ")";
+        }
+    }
+    return std::string(expression);
+}
+
+// The operators that bind looser than a relation, or as loosely.
+constexpr std::string_view looser_than_relations = "<>=&|^?";
+// And those that bind looser than a subtraction, or as loosely.
+constexpr std::string_view looser_than_subtraction = "<>=&|^?+-";
+
 }  // namespace
 
 void fail_check(const std::string& message, const SourcePosition& where) {
@@ -85,30 +157,46 @@ void fail_check_and_go_on(const std::string& message, const SourcePosition& wher
     report_failure("failed a check", message, where);
 }
 
-std::string comparison_message(Relation relation, std::string_view left, std::string_view right) {
-    std::string message = "assertion `left ";
+std::string comparison_message(Relation relation, std::string_view spelled, std::string_view left,
+                               std::string_view right) {
+    const std::vector<std::string> expressions = expressions_or(spelled, {"left", "right"});
+    std::string message = "assertion `";
+    message += operand(expressions[0], looser_than_relations);
+    message += ' ';
     message += relation_symbol(relation);
-    message += " right` failed\n  left: ";
-    message += left;
-    message += "\n right: ";
-    message += right;
+    message += ' ';
+    message += operand(expressions[1], looser_than_relations);
+    message += "` failed";
+    message += comparison_values(left, right);
     return message;
 }
 
-std::string condition_message(const SourcePosition& where) {
-    const EmbeddedSource* source = EmbeddedSource::find(where.file_name());
-    const std::optional<std::string> condition =
-        source != nullptr ? call_arguments_at(source->text(), where.line(), where.column()) : std::nullopt;
+std::string comparison_values(std::string_view left, std::string_view right) {
+    std::string lines = "\n  left: ";
+    lines += left;
+    lines += "\n right: ";
+    lines += right;
+    return lines;
+}
+
+std::string condition_message(const SourcePosition& where, std::string_view spelled, bool expected) {
+    std::optional<std::string> condition;
+    if (!spelled.empty()) {
+        condition = std::string(spelled);
+    } else if (const EmbeddedSource* source = EmbeddedSource::find(where.file_name()); source != nullptr) {
+        condition = call_arguments_at(source->text(), where.line(), where.column());
+    }
     if (!condition) return "assertion failed (the condition's text is not embedded in this executable)";
-    return "assertion failed: " + *condition;
+    return "assertion failed: " + (expected ? *condition : "!(" + *condition + ")");
 }
 
 std::string index_message(std::size_t length, std::size_t index) {
     return "index out of bounds: the len is " + std::to_string(length) + " but the index is " + std::to_string(index);
 }
 
-std::string contains_message(std::string_view haystack, std::string_view needle) {
-    std::string message = "assertion `haystack contains needle` failed\n  haystack: ";
+std::string contains_message(std::string_view spelled, std::string_view haystack, std::string_view needle) {
+    const std::vector<std::string> expressions = expressions_or(spelled, {"haystack", "needle"});
+    std::string message = "assertion `" + expressions[0] + " contains " + expressions[1] + "` failed\n  haystack: ";
     message += haystack;
     message += "\n    needle: ";
     message += needle;
@@ -124,9 +212,16 @@ bool near(long double left, long double right, Tolerance tolerance) noexcept {
     return std::fabs(left - right) <= limit_of(left, right, tolerance);
 }
 
-std::string near_message(std::string_view left, std::string_view right, long double left_value, long double right_value,
-                         Tolerance tolerance) {
-    std::string message = "assertion `|left - right| <= tolerance` failed\n  left: ";
+std::string near_message(std::string_view spelled, std::string_view left, std::string_view right,
+                         long double left_value, long double right_value, Tolerance tolerance) {
+    const std::vector<std::string> expressions = expressions_or(spelled, {"left", "right", "tolerance"});
+    std::string message = "assertion `|";
+    message += operand(expressions[0], looser_than_subtraction);
+    message += " - ";
+    message += operand(expressions[1], looser_than_subtraction);
+    message += "| <= ";
+    message += expressions[2];
+    message += "` failed\n  left: ";
     message += left;
     message += "\n right: ";
     message += right;
@@ -142,17 +237,6 @@ std::string near_message(std::string_view left, std::string_view right, long dou
         message += " (absolute)";
     }
     return message;
-}
-
-std::string checked_expression(const SourcePosition& where, std::string_view spelled, bool first_argument) {
-    const EmbeddedSource* source = EmbeddedSource::find(where.file_name());
-    if (source == nullptr) return std::string(spelled);
-    if (!first_argument)
-        return call_arguments_at(source->text(), where.line(), where.column()).value_or(std::string(spelled));
-    std::optional<std::vector<std::string>> arguments =
-        macro_arguments_at(source->text(), where.line(), where.column());
-    if (!arguments) return std::string(spelled);
-    return std::move(arguments->front());
 }
 
 std::string throw_message(std::string_view expression, std::string_view expectation, std::string_view threw) {
@@ -179,14 +263,13 @@ void pass_on_test_ending() {
 
 std::string describe_current_exception() {
     pass_on_test_ending();
+    const std::string type = platform::current_exception_type().value_or("an exception");
     try {
         throw;
     } catch (const std::exception& thrown) {
-        const char* what = thrown.what();
-        if (what == nullptr) return "an exception whose what() is a null pointer";
-        return "an exception with what() " + rendered(what);
+        return type + " with what() " + rendered(thrown.what());
     } catch (...) {
-        return "an exception that is not a std::exception";
+        return type + " (not a std::exception)";
     }
 }
 

@@ -120,6 +120,10 @@ void name_current_thread(std::string_view name) noexcept;
 // name where the system gives one, else as an address.
 [[nodiscard]] std::vector<std::string> stack_backtrace();
 
+// The type of the exception being handled, as the source writes it
+// ("std::out_of_range"); none outside a handler.
+[[nodiscard]] std::optional<std::string> current_exception_type();
+
 // Ends the process at once, without running static destructors or waiting for
 // other threads, once the C streams are flushed.
 [[noreturn]] void exit_process(int status) noexcept;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <typeinfo>
 
 #include "platform/platform.hpp"
 #include "platform/write_tracking.hpp"
@@ -111,16 +112,20 @@ int descriptor_of(Stream stream) noexcept { return stream == Stream::output ? or
 
 int standard_descriptor_of(Stream stream) noexcept { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
 
+// The name as the source writes it; the mangled name where it is none.
+std::string demangled(const char* mangled) {
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
 // "binary(function+0x1f) [0x55d0c]": the function, demangled, when there is one.
 std::string describe_frame(const char* symbol) {
     const char* open = std::strchr(symbol, '(');
     const char* plus = open ? std::strchr(open, '+') : nullptr;
     if (open == nullptr || plus == nullptr || plus == open + 1) return symbol;
-    const std::string mangled(open + 1, plus);
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : mangled;
+    return demangled(std::string(open + 1, plus).c_str());
 }
 
 struct NamedSignal {
@@ -364,6 +369,12 @@ std::vector<std::string> stack_backtrace() {
         described.push_back(symbols ? describe_frame(symbols.get()[i]) : std::string("?"));
     }
     return described;
+}
+
+std::optional<std::string> current_exception_type() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (type == nullptr) return std::nullopt;
+    return demangled(type->name());
 }
 
 void exit_process(int status) noexcept {

@@ -1,6 +1,8 @@
 #include <windows.h>
 // shellapi.h and dbghelp.h need the types of windows.h first.
 #include <dbghelp.h>
+// MinGW's C++ runtime names types as GCC's does on Linux.
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -10,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <typeinfo>
 
 #include "platform/platform.hpp"
 #include "platform/write_tracking.hpp"
@@ -422,6 +426,15 @@ std::vector<std::string> stack_backtrace() {
         }
     }
     return described;
+}
+
+std::optional<std::string> current_exception_type() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (type == nullptr) return std::nullopt;
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type->name());
 }
 
 void exit_process(int status) noexcept {

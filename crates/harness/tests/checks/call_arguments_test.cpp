@@ -174,26 +174,39 @@ TEST(CallArguments, IsAbsentForUnterminatedInput) {
 
 namespace {
 
-TEST(MacroArguments, SplitsAtTheCommasThatSeparateArguments) {
+TEST(CallExpressions, SplitAtTheCommasThatSeparateAFunctionsArguments) {
     struct Case {
         const char* what;
-        std::string_view source;
+        std::string_view arguments;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"one", "CHECK_THROWS(f());", {"f()"}},
-        {"two", "CHECK_THROWS_AS(parse(\"\"), std::invalid_argument);", {"parse(\"\")", "std::invalid_argument"}},
-        {"nested commas", "T(g(1, 2), h)", {"g(1, 2)", "h"}},
-        {"commas in literals", "T(s(\",\"), ',' , \"a,b\")", {"s(\",\")", "','", "\"a,b\""}},
-        // As the preprocessor splits them: angle brackets do not protect.
-        {"template arguments", "T(f<a, b>())", {"f<a", "b>()"}},
-        {"empty", "T()", {""}},
+        {"one", "f()", {"f()"}},
+        {"two", "totals(order), 7", {"totals(order)", "7"}},
+        {"three, blanks trimmed", " a ,b , c ", {"a", "b", "c"}},
+        {"nested call", "g(1, 2), h", {"g(1, 2)", "h"}},
+        // Unlike the preprocessor's arguments, braces and brackets hold theirs.
+        {"braced list", "std::vector<int>{1, 2}, v", {"std::vector<int>{1, 2}", "v"}},
+        {"lambda capture", "[a, b] { return a; }(), 1", {"[a, b] { return a; }()", "1"}},
+        {"commas in literals", "s(\",\"), ',' , \"a,b\"", {"s(\",\")", "','", "\"a,b\""}},
+        {"raw string", "R\"(,)\", x", {"R\"(,)\"", "x"}},
+        {"digit separator", "1'000, 2", {"1'000", "2"}},
+        {"comment and blanks", "a /* , */ ,  b", {"a", "b"}},
+        // Nothing tells a template's comma from one between two comparisons.
+        {"template arguments", "f<a, b>(), c", {"f<a", "b>()", "c"}},
+        {"empty", "", {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(harness::macro_arguments_at(c.source, 1, 1), c.expected);
+        EXPECT_EQ(harness::call_expressions(c.arguments), c.expected);
     }
-    EXPECT_EQ(harness::macro_arguments_at("T(a", 1, 1), std::nullopt);
+}
+
+TEST(CallExpressions, AreAbsentForUnbalancedOrUnterminatedText) {
+    for (const std::string_view arguments : {"a), b"sv, "\"open, b"sv, "a /* b"sv}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(harness::call_expressions(arguments), std::nullopt);
+    }
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+// Built as the executables whose reports are fixed are, without the
+// expressions shown (CMakeLists.txt): the words `left` and `right`, and the
+// positions inside a check's arguments their own. expect_test.cpp has the
+// checks with their expressions.
 // First, so that the harness leaves GoogleTest's EXPECT_ names as they are.
 #include <gtest/gtest.h>
 
@@ -178,6 +182,33 @@ TEST(ConditionCheck, QuotesConditionsWithLiteralsAndSeparators) {
         CHECK(n == 1'000 && ')' != '(');
     });
     EXPECT_EQ(separators.message, "assertion failed: n == 1'000 && ')' != '('");
+}
+
+// A value with a truth of its own, as a handle's or a result's.
+struct Reservation {
+    bool confirmed;
+    explicit operator bool() const { return confirmed; }
+};
+
+TEST(ConditionCheck, TakesAnythingThatConvertsToBoolAndQuotesItNegatedForCheckFalse) {
+    struct Case {
+        const char* what = nullptr;
+        void (*body)() = nullptr;
+        std::optional<std::string_view> message;
+    };
+    const Case cases[] = {
+        {"empty optional", [] { CHECK(std::optional<int>{}); }, "assertion failed: std::optional<int>{}"},
+        {"owner", [] { CHECK(std::make_unique<int>(0)); }, std::nullopt},
+        {"explicit operator bool", [] { CHECK(Reservation{false}); }, "assertion failed: Reservation{false}"},
+        {"false", [] { CHECK_FALSE(Reservation{true}); }, "assertion failed: !(Reservation{true})"},
+        {"false of a comparison", [] { CHECK_FALSE(1 + 1 == 2); }, "assertion failed: !(1 + 1 == 2)"},
+        {"false holds", [] { CHECK_FALSE(std::unique_ptr<int>{}); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ending ending = run_as_test(c.body);
+        EXPECT_EQ(ending.message, c.message ? std::optional<std::string>(*c.message) : std::nullopt);
+    }
 }
 
 TEST(IndexCheck, ReadsEntriesInsideTheList) {

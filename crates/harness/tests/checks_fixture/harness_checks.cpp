@@ -79,3 +79,26 @@ HARNESS_TEST(notes) {
     }
     CHECK(false);
 }
+
+HARNESS_TEST(throws_with_messages) {
+    EXPECT_THROWS_WITH_SUBSTRING(parse_count(""), "negative");
+    CHECK_THROWS_AS_WITH(parse_count("x"), std::invalid_argument, "empty count");
+}
+
+namespace shop {
+
+// True when confirmed, as a handle or a result is when it holds something.
+struct Reservation {
+    bool confirmed;
+    explicit operator bool() const { return confirmed; }
+};
+
+}  // namespace shop
+
+HARNESS_TEST(values_as_conditions) {
+    const std::optional<int> stock;
+    EXPECT(stock);
+    EXPECT_FALSE(shop::Reservation{true});
+    EXPECT(!stock && parse_count("0") > 0);
+    CHECK_FALSE(parse_count("2") == 2);
+}
