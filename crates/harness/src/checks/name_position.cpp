@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "harness/embedded_source.hpp"
+#include "text/name_parts.hpp"
 
 namespace harness {
 
@@ -52,15 +54,20 @@ std::optional<NamePosition> find_name_position(const TestDescriptor& test) {
     const EmbeddedSource* source = EmbeddedSource::find(path);
     if (source == nullptr) return std::nullopt;
     if (std::optional<NamePosition> whole = find_word(source->text(), test.name, test.start_line)) return whole;
-    const std::size_t last_part = test.name.rfind("::");
-    if (last_part == std::string::npos) return std::nullopt;
+    // Else its parts from the last: namespaces and a row's label need not
+    // stand on the test's line, nor the types of a typed test.
     const std::string_view name = test.name;
-    if (std::optional<NamePosition> last = find_word(source->text(), name.substr(last_part + 2), test.start_line)) {
-        return last;
+    const std::vector<std::size_t> separators = name_part_separators(name);
+    std::size_t end = name.size();
+    for (auto separator = separators.rbegin();; ++separator) {
+        const std::size_t start = separator == separators.rend() ? 0 : *separator + 2;
+        std::string_view part = name.substr(start, end - start);
+        part = part.substr(0, part.find('<'));
+        if (std::optional<NamePosition> found = find_word(source->text(), part, test.start_line)) return found;
+        if (separator == separators.rend()) break;
+        end = *separator;
     }
-    // A row test is named after its rows' test and a label that its line
-    // need not hold.
-    return find_word(source->text(), name.substr(0, name.find("::")), test.start_line);
+    return std::nullopt;
 }
 
 }  // namespace harness

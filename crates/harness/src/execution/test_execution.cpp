@@ -20,7 +20,7 @@ namespace {
 // thread's test.
 void run_body(const TestDescriptor& test) {
     try {
-        const TestOutcome outcome = test.function();
+        const TestOutcome outcome = test.call();
         if (outcome.succeeded()) return;
         write_stopped_test_report("failed", outcome.failure_message());
         record_failure(outcome.failure_message());
