@@ -63,7 +63,7 @@ TEST(TypedTests, EachRunsTheBodyWithItsType) {
     EXPECT_EQ(types_seen, (std::vector<std::string>{"unsigned long", "std::map<int, long>", "int", "std::string"}));
 }
 
-TEST(TypedTests, EachHasTheAttributesAndTheMacrosLineAndName) {
+TEST(TypedTests, EachHasTheAttributesAndStandsWhereTheMacroNamesIt) {
     const std::vector<TestDescriptor> tests = harness::TestRegistration::all();
     const std::string_view line = embedded_line(harness::SourcePosition::current().file_name(), holds_line);
     const std::size_t column = line.find("(holds,") + 2;
@@ -73,7 +73,8 @@ TEST(TypedTests, EachHasTheAttributesAndTheMacrosLineAndName) {
         EXPECT_TRUE(test.ignore);
         EXPECT_EQ(test.ignore_message, "later");
         EXPECT_EQ(test.test_type, harness::TestKind::unit);
-        EXPECT_EQ(test.start_line, holds_line);
+        // Where the name stands: clang gives the macro the line where its
+        // arguments end.
         const std::optional<harness::NamePosition> found = harness::find_name_position(test);
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->line, holds_line);
