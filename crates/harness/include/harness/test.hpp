@@ -37,16 +37,17 @@
     void name()
 
 // What the compiler calls a function of the struct that a macro declares
-// beside its test: the namespaces that the test's name starts with.
+// beside its test, which names the namespaces that the test's name starts
+// with; called at compile time only, it leaves no code.
 #define HARNESS_DECLARED_IN_ \
-    static const char* declared_in() noexcept { return __PRETTY_FUNCTION__; }
+    static constexpr const char* declared_in() noexcept { return __PRETTY_FUNCTION__; }
 
 // The constant record of a test, and its entry in the section that the run
 // reads (harness/test_section.hpp).
 #define HARNESS_REGISTRATION_(name, scope, function, rows, types, ...)           \
     static constexpr ::harness::TestRegistration harness_registration_of_##name{ \
         #name,                                                                   \
-        &scope::declared_in,                                                     \
+        scope::declared_in(),                                                    \
         ::harness::SourcePosition::current(),                                    \
         ::harness::test_attributes(__VA_ARGS__),                                 \
         function,                                                                \
@@ -143,7 +144,7 @@ struct TestRegistration {
     const char* name = nullptr;
     // __PRETTY_FUNCTION__ of a function declared beside the test, which
     // names the namespaces around it.
-    const char* (*declared_in)() = nullptr;
+    const char* declared_in = "";
     // The line of the test's macro; the columns of its name are found where
     // its file's text is embedded.
     SourcePosition where;

@@ -54,7 +54,7 @@ void append_normalised_type(std::string& name, std::string_view written) {
 }  // namespace
 
 std::string namespace_path(std::string_view declared_in) {
-    // "static const char* a::b::harness_scope_of_t::declared_in()": after the
+    // "static constexpr const char* a::b::harness_scope_of_t::declared_in()": after the
     // return type's one `*` (and the space that GCC writes after it), before
     // the struct and its function.
     const std::size_t star = declared_in.find('*');

@@ -7,8 +7,8 @@
 
 namespace harness {
 
-// The namespaces named in the __PRETTY_FUNCTION__ of a registration's
-// declared_in(), as the start of the test's name: "outer::inner::", with the
+// The namespaces named in a registration's `declared_in`, the
+// __PRETTY_FUNCTION__ of a function beside the test, as the start of its name: "outer::inner::", with the
 // anonymous ones left out (GCC's `{anonymous}`, clang's
 // `(anonymous namespace)`); empty in the global namespace.
 [[nodiscard]] std::string namespace_path(std::string_view declared_in);

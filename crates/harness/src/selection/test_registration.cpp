@@ -24,7 +24,7 @@ HARNESS_TEST_SECTION_ENTRY_ const TestRegistration* const no_test = nullptr;
 // and types', less their names and functions.
 TestDescriptor described(const TestRegistration& registration) {
     const TestAttributes& attributes = registration.attributes;
-    TestDescriptor test{.name = namespace_path(registration.declared_in()) + registration.name,
+    TestDescriptor test{.name = namespace_path(registration.declared_in) + registration.name,
                         .ignore = attributes.ignore,
                         .source_file = source_path(registration.where),
                         .start_line = registration.where.line(),

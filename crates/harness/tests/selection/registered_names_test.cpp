@@ -18,6 +18,7 @@ TEST(NamespacePath, NamesTheNamedNamespacesAsBothCompilersSpellThem) {
     };
     // GCC's spellings, then clang's; the struct's name holds no namespace.
     const Case cases[] = {
+        {"static constexpr const char* money::harness_scope_of_t::declared_in()", "money::"},
         {"static const char* harness_scope_of_t::declared_in()", ""},
         {"static const char* money::harness_scope_of_t::declared_in()", "money::"},
         {"static const char* money::parse::harness_rows_of_t::declared_in()", "money::parse::"},
