@@ -24,8 +24,9 @@
 //   harness::kind(harness::TestKind::unit), or integration, doc, unknown (the default)
 //   harness::runs_alone()
 // A test declared in a namespace is named with the namespaces around it,
-// `outer::inner::name`, anonymous ones left out. Registered tests run, and
-// are listed, in ascending name order; main may be the one of harness::main,
+// `outer::inner::name`: anonymous ones left out, inline ones as the compiler
+// writes them (GCC does, clang does not). Registered tests run, and are
+// listed, in ascending name order; main may be the one of harness::main,
 // which runs them all.
 #define HARNESS_TEST(name, ...)                                                                            \
     void name();                                                                                           \
