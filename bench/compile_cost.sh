@@ -78,10 +78,8 @@ compile_once() {
     awk -v start="$start" -v end="$end" 'BEGIN { printf "%.3f", end - start }'
 }
 
-# Median of the numbers given.
-median() {
-    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+# shellcheck source=bench/median.sh
+source bench/median.sh
 
 echo "Compiling $tests tests per file with $("$compiler" --version | head -n 1), $runs runs each;"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors"

@@ -3,6 +3,7 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -22,20 +23,39 @@
 //   harness::should_fail() or harness::should_fail("text the failure message holds")
 //   harness::kind(harness::TestKind::unit), or integration, doc, unknown (the default)
 //   harness::runs_alone()
-// Registered tests run, and are listed, in ascending name order; main may be
-// the one of harness::main, which runs them all.
-#define HARNESS_TEST(name, ...)                                                                        \
-    void name();                                                                                       \
-    HARNESS_REGISTRATION_(harness_registration_of_##name, #name, ::harness::SourcePosition::current(), \
-                          ::harness::test_function<name>, nullptr, __VA_ARGS__);                       \
+// A test declared in a namespace is named with the namespaces around it,
+// `outer::inner::name`: anonymous ones left out, inline ones as the compiler
+// writes them (GCC does, clang does not). Registered tests run, and are
+// listed, in ascending name order; main may be the one of harness::main,
+// which runs them all.
+#define HARNESS_TEST(name, ...)                                                                            \
+    void name();                                                                                           \
+    struct harness_scope_of_##name {                                                                       \
+        HARNESS_DECLARED_IN_                                                                               \
+    };                                                                                                     \
+    HARNESS_REGISTRATION_(name, harness_scope_of_##name, ::harness::test_function<name>, nullptr, nullptr, \
+                          __VA_ARGS__);                                                                    \
     void name()
+
+// What the compiler calls a function of the struct that a macro declares
+// beside its test, which names the namespaces that the test's name starts
+// with; called at compile time only, it leaves no code.
+#define HARNESS_DECLARED_IN_ \
+    static constexpr const char* declared_in() noexcept { return __PRETTY_FUNCTION__; }
 
 // The constant record of a test, and its entry in the section that the run
 // reads (harness/test_section.hpp).
-#define HARNESS_REGISTRATION_(variable, name, where, function, rows, ...)                                       \
-    static constexpr ::harness::TestRegistration variable{name, where, ::harness::test_attributes(__VA_ARGS__), \
-                                                          function, rows};                                      \
-    HARNESS_TEST_SECTION_ENTRY_ static const ::harness::TestRegistration* const variable##_entry = &variable
+#define HARNESS_REGISTRATION_(name, scope, function, rows, types, ...)           \
+    static constexpr ::harness::TestRegistration harness_registration_of_##name{ \
+        #name,                                                                   \
+        scope::declared_in(),                                                    \
+        ::harness::SourcePosition::current(),                                    \
+        ::harness::test_attributes(__VA_ARGS__),                                 \
+        function,                                                                \
+        rows,                                                                    \
+        types};                                                                  \
+    HARNESS_TEST_SECTION_ENTRY_ static const ::harness::TestRegistration* const  \
+        harness_registration_of_##name##_entry = &harness_registration_of_##name
 
 namespace harness {
 
@@ -102,24 +122,38 @@ template <TestAttribute... Attributes>
     return test;
 }
 
-// The tests of one HARNESS_TEST_ROWS: a function and a label for each row.
+// The tests of one HARNESS_TEST_ROWS: one function that runs the row of an
+// index, and the label of each row.
 struct TestRows {
     std::size_t count = 0;
-    const TestFunction* functions = nullptr;
+    RowFunction run = nullptr;
     std::string (*label)(std::size_t index) = nullptr;
+};
+
+// The tests of one HARNESS_TEST_TYPES: a function for each type, and the
+// list of the types as written, in its parentheses.
+struct TestTypes {
+    std::size_t count = 0;
+    const TestFunction* functions = nullptr;
+    const char* written = nullptr;
 };
 
 // A test that HARNESS_TEST registered: constant data, which needs no code to
 // run before main; the run makes the descriptors from it when it starts.
 struct TestRegistration {
+    // As written in the macro, without the namespaces.
     const char* name = nullptr;
+    // __PRETTY_FUNCTION__ of a function declared beside the test, which
+    // names the namespaces around it.
+    const char* declared_in = "";
     // The line of the test's macro; the columns of its name are found where
     // its file's text is embedded.
     SourcePosition where;
     TestAttributes attributes;
-    // The test's, or null for the rows' tests.
+    // The test's, or null for the tests of rows or of types.
     TestFunction function = nullptr;
     const TestRows* rows = nullptr;
+    const TestTypes* types = nullptr;
 
     // Every registered test, in ascending name order.
     [[nodiscard]] static std::vector<TestDescriptor> all();
@@ -130,7 +164,7 @@ struct TestRegistration {
 // HARNESS_TEST_ROWS(name, rows, attributes...)(const Row& row) { body }:
 // one test per entry of `rows`, named `name::label`, each with the
 // attributes. `rows` is a C array or a std::array with static storage
-// duration, so that each row's test is a plain function. The parameter is
+// duration, which one function runs a row of at a time. The parameter is
 // written out, as `const Row&` with Row the rows' element type: any other
 // type declares no function that the macro knows, and the compiler says that
 // no declaration matches. The label of a row is what an ADL
@@ -138,14 +172,38 @@ struct TestRegistration {
 // else the row as a check shows it (a number, `'a'`, `(1, 2)`, through its
 // harness_render or operator<<), else the row's 0-based index; control
 // characters in it are written as escapes (`\n`), and an empty one is the
-// index.
-#define HARNESS_TEST_ROWS(name, rows, ...)                                                                      \
-    struct harness_rows_of_##name {                                                                             \
-        static void body(const ::harness::RowOf<decltype(rows)>& row);                                          \
-    };                                                                                                          \
-    HARNESS_REGISTRATION_(harness_registration_of_##name, #name, ::harness::SourcePosition::current(), nullptr, \
-                          (&::harness::RowTestsOf<rows, &harness_rows_of_##name::body>::tests), __VA_ARGS__);   \
+// index. Rows that share a label are told apart by their number among them,
+// from 1 in row order: `name::label::1`, `name::label::2`.
+#define HARNESS_TEST_ROWS(name, rows, ...)                                                                             \
+    struct harness_rows_of_##name {                                                                                    \
+        static void body(const ::harness::RowOf<decltype(rows)>& row);                                                 \
+        HARNESS_DECLARED_IN_                                                                                           \
+    };                                                                                                                 \
+    HARNESS_REGISTRATION_(name, harness_rows_of_##name, nullptr,                                                       \
+                          (&::harness::RowTestsOf<rows, &harness_rows_of_##name::body>::tests), nullptr, __VA_ARGS__); \
     void harness_rows_of_##name::body
+
+// HARNESS_TEST_TYPES(name, (Type, ...), attributes...) { body }: one test per
+// type of the list, named `name<Type>`, each with the attributes; the body is
+// a template whose type parameter is `TestType`. Each name holds its type as
+// the list writes it, with a space only between two words and after each
+// comma (`std::map<int, long>`), so that it is the same whatever the
+// compiler. A template argument such as `1 < 2`, whose `<` opens nothing,
+// hides the commas after it: it is written in parentheses, `(1 < 2)`.
+#define HARNESS_TEST_TYPES(name, types, ...)                                                                          \
+    struct harness_types_of_##name {                                                                                  \
+        template <class TestType>                                                                                     \
+        static void body();                                                                                           \
+        static constexpr const char* written = #types;                                                                \
+        HARNESS_DECLARED_IN_                                                                                          \
+    };                                                                                                                \
+    HARNESS_REGISTRATION_(                                                                                            \
+        name, harness_types_of_##name, nullptr, nullptr,                                                              \
+        (&::harness::TypedTestsOf<harness_types_of_##name, HARNESS_WITHOUT_PARENTHESES_ types>::tests), __VA_ARGS__); \
+    template <class TestType>                                                                                         \
+    void harness_types_of_##name::body()
+
+#define HARNESS_WITHOUT_PARENTHESES_(...) __VA_ARGS__
 
 // HARNESS_TEST_FIXTURE(Fixture, name, attributes...) { body }: the test
 // `name`, whose body runs as a member of a type derived from Fixture, on a
@@ -182,10 +240,6 @@ inline constexpr std::size_t row_count = RowCount<std::remove_cvref_t<Rows>>::va
 template <class Rows>
 using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<Rows&>()))>;
 
-// The name of the row test: `base::label`, with the label made safe for a
-// listing, or the row's index when the label is empty.
-[[nodiscard]] std::string row_test_name(std::string_view base, std::string_view label, std::size_t index);
-
 // The label that the row gives itself, empty when it gives none.
 template <class Row>
 [[nodiscard]] std::string row_label(const Row& row) {
@@ -211,19 +265,8 @@ template <class Row>
     }
 }
 
-template <auto Body, const auto& Rows, std::size_t Index>
-TestOutcome row_test_function() {
-    Body(Rows[Index]);
-    return TestOutcome::success();
-}
-
-template <auto Body, const auto& Rows, std::size_t... Index>
-constexpr std::array<TestFunction, sizeof...(Index)> row_test_functions(
-    std::index_sequence<Index...> /*rows*/) noexcept {
-    return {row_test_function<Body, Rows, Index>...};
-}
-
-// The tests of HARNESS_TEST_ROWS, as constants: a function for each row,
+// The tests of HARNESS_TEST_ROWS, as constants: one function that runs a row
+// by its index, so that a table costs the compiler no more than its data,
 // and the rows' labels, which are known only when the run starts.
 template <const auto& Rows, auto Body>
 class RowTestsOf {
@@ -232,12 +275,74 @@ class RowTestsOf {
     static constexpr std::size_t count = row_count<decltype(Rows)>;
     static_assert(count > 0, "HARNESS_TEST_ROWS needs at least one row");
 
-    static constexpr std::array<TestFunction, count> functions =
-        row_test_functions<Body, Rows>(std::make_index_sequence<count>{});
+    static TestOutcome run(std::size_t index) {
+        Body(Rows[index]);
+        return TestOutcome::success();
+    }
     static std::string label(std::size_t index) { return row_label(Rows[index]); }
 
 public:
-    static constexpr TestRows tests{count, functions.data(), &label};
+    static constexpr TestRows tests{count, &run, &label};
+};
+
+// Where the type that starts at `from` in a list of types as written, less
+// its parentheses, ends: at the first comma outside brackets, or where more
+// brackets close than opened, or at the end of the list. A `>` closes only a
+// `<` (in `(3 > 2)` or `->` it is an operator), and a closing parenthesis the
+// `<` still open within it (`(1 < 2)`).
+[[nodiscard]] constexpr std::size_t end_of_written_type(std::string_view list, std::size_t from) noexcept {
+    // The brackets open, innermost in the lowest bit, set for a `<`.
+    std::uint64_t angles = 0;
+    std::size_t depth = 0;
+    for (std::size_t at = from; at < list.size(); ++at) {
+        const char character = list[at];
+        if (character == '<' || character == '(' || character == '[' || character == '{') {
+            if (depth == 64) return at;
+            angles = (angles << 1U) | (character == '<' ? 1U : 0U);
+            ++depth;
+        } else if (character == '>') {
+            if (depth > 0 && (angles & 1U) != 0) {
+                angles >>= 1U;
+                --depth;
+            }
+        } else if (character == ')' || character == ']' || character == '}') {
+            for (; depth > 0 && (angles & 1U) != 0; --depth) angles >>= 1U;
+            if (depth == 0) return at;
+            angles >>= 1U;
+            --depth;
+        } else if (character == ',' && depth == 0) {
+            return at;
+        }
+    }
+    return list.size();
+}
+
+// The types in a list as written, "(int, std::map<int, long>)"; none where
+// the list is not in parentheses or its brackets do not match.
+[[nodiscard]] constexpr std::size_t written_type_count(std::string_view written) noexcept {
+    if (written.size() < 2 || written.front() != '(' || written.back() != ')') return 0;
+    const std::string_view list = written.substr(1, written.size() - 2);
+    std::size_t count = 1;
+    for (std::size_t end = end_of_written_type(list, 0); end != list.size();
+         end = end_of_written_type(list, end + 1), ++count) {
+        if (list[end] != ',') return 0;
+    }
+    return count;
+}
+
+// The tests of HARNESS_TEST_TYPES, as constants: a function for each type.
+template <class Test, class... Types>
+class TypedTestsOf {
+    static_assert(sizeof...(Types) > 0, "HARNESS_TEST_TYPES needs at least one type");
+    static_assert(written_type_count(Test::written) == sizeof...(Types),
+                  "HARNESS_TEST_TYPES cannot tell the types of its list apart by their commas: write the list in "
+                  "parentheses, and a comparison in a template argument in parentheses too: (1 < 2)");
+
+    static constexpr std::array<TestFunction, sizeof...(Types)> functions{
+        &test_function<&Test::template body<Types>>...};
+
+public:
+    static constexpr TestTypes tests{sizeof...(Types), functions.data(), Test::written};
 };
 
 }  // namespace harness

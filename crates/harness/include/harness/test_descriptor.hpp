@@ -42,6 +42,10 @@ private:
 // A plain function without arguments or captured state.
 using TestFunction = TestOutcome (*)();
 
+// A function that runs one of several tests, given which: a row table's,
+// given the index of the row.
+using RowFunction = TestOutcome (*)(std::size_t row);
+
 // One registered test. Every member has its default written out, so that
 // rows which name only some of them raise no -Wmissing-field-initializers.
 struct TestDescriptor {
@@ -62,6 +66,13 @@ struct TestDescriptor {
     // Started only when no other test runs, and no other starts while it runs.
     bool runs_alone = false;
     TestFunction function = nullptr;
+    // In place of `function`: a function that runs several tests, and which
+    // of them this one is.
+    RowFunction row_function = nullptr;
+    std::size_t row = 0;
+
+    // Runs the test's body.
+    [[nodiscard]] TestOutcome call() const { return row_function != nullptr ? row_function(row) : function(); }
 };
 
 // The TestFunction of a body that returns nothing: returning is success.

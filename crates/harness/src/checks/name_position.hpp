@@ -16,10 +16,13 @@ struct NamePosition {
 };
 
 // Found in the text of the test's file that the build embedded: on the
-// test's line when it has one, else on the first line where the name stands
-// as a whole word; for a name of several parts joined by "::", its last part
-// where the whole does not stand, else its first part. None where the file is
-// not embedded or the name is not in it.
+// test's line when it has one, or on a line above it that the statement
+// there spans (clang gives a macro the line where its arguments end), else
+// on the first line where the name stands as a whole word. For a name of
+// several parts joined by "::" (namespaces, a row's label), the last part
+// that stands where the whole does not, each without the types that follow
+// it between <...>. None where the file is not embedded or the name is not
+// in it.
 [[nodiscard]] std::optional<NamePosition> find_name_position(const TestDescriptor& test);
 
 }  // namespace harness

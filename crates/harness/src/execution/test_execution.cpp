@@ -24,7 +24,7 @@ enum class PassEnd { returned, thrown, skipped };
 PassEnd run_pass(const TestDescriptor& test, SectionTree& sections) {
     sections.begin_pass();
     try {
-        const TestOutcome outcome = test.function();
+        const TestOutcome outcome = test.call();
         if (outcome.succeeded()) return PassEnd::returned;
         const std::string message = outcome.failure_message() + sections.pass_path();
         write_stopped_test_report("failed", message);

@@ -1,6 +1,9 @@
 #include "reports/junit_report.hpp"
 
+#include <vector>
+
 #include "text/json_text.hpp"
+#include "text/name_parts.hpp"
 #include "text/xml_text.hpp"
 
 namespace harness {
@@ -21,9 +24,10 @@ std::string_view kind_name(TestKind kind) {
 
 JunitName junit_name(const TestDescriptor& test) {
     const bool by_path = test.test_type == TestKind::unit || test.test_type == TestKind::unknown;
-    const std::size_t separator = by_path ? test.name.rfind("::") : std::string::npos;
-    if (separator == std::string::npos) return {std::string(kind_name(test.test_type)), test.name};
-    return {test.name.substr(0, separator), test.name.substr(separator + 2)};
+    // Not within the types of a typed test's name, `sizes<std::string>`.
+    const std::vector<std::size_t> separators = by_path ? name_part_separators(test.name) : std::vector<std::size_t>{};
+    if (separators.empty()) return {std::string(kind_name(test.test_type)), test.name};
+    return {test.name.substr(0, separators.back()), test.name.substr(separators.back() + 2)};
 }
 
 void JunitReport::run_start(std::size_t, std::optional<std::uint64_t>) {

@@ -48,7 +48,7 @@ private:
 
 // The JUnit class and case of a test. Integration and doc tests are classed
 // by their kind; a unit or unknown test named with "::" is classed by what
-// precedes the last "::", else by its kind.
+// precedes the last "::" outside <...>, else by its kind.
 struct JunitName {
     std::string class_name;
     std::string case_name;

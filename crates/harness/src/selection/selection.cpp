@@ -1,6 +1,7 @@
 #include "selection/selection.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,18 +23,30 @@ bool kept_by(const TestDescriptor& test, const RunOptions& options) {
     return options.run_ignored != RunIgnored::only || test.ignore;
 }
 
+// Where a descriptor says that its test is declared.
+std::string position_of(const TestDescriptor& test) {
+    if (test.source_file.empty()) return "in a descriptor that names no file";
+    std::string position = "at " + test.source_file;
+    if (test.start_line != 0) position += ":" + std::to_string(test.start_line);
+    return position;
+}
+
 }  // namespace
 
 std::optional<std::string> table_fault(std::span<const TestDescriptor> table) {
-    const auto without_function = std::ranges::find(table, nullptr, &TestDescriptor::function);
+    const auto without_function = std::ranges::find_if(
+        table, [](const TestDescriptor& test) { return test.function == nullptr && test.row_function == nullptr; });
     if (without_function != table.end()) return "the test `" + without_function->name + "` has no function to run";
-    std::vector<std::string_view> names;
-    names.reserve(table.size());
-    for (const TestDescriptor& test : table) names.emplace_back(test.name);
-    std::ranges::sort(names);
-    const auto twice = std::ranges::adjacent_find(names);
-    if (twice != names.end()) return "the test `" + std::string(*twice) + "` is registered twice";
-    return std::nullopt;
+    std::vector<const TestDescriptor*> by_name;
+    by_name.reserve(table.size());
+    for (const TestDescriptor& test : table) by_name.push_back(&test);
+    // Stable, so that the two named are the first two in the table.
+    std::ranges::stable_sort(by_name, {}, [](const TestDescriptor* test) -> const std::string& { return test->name; });
+    const auto twice = std::ranges::adjacent_find(
+        by_name, [](const TestDescriptor* first, const TestDescriptor* second) { return first->name == second->name; });
+    if (twice == by_name.end()) return std::nullopt;
+    return "the test `" + (*twice)->name + "` is registered twice: " + position_of(**twice) + " and " +
+           position_of(**std::next(twice));
 }
 
 Selection select_tests(std::span<const TestDescriptor> table, const RunOptions& options) {

@@ -36,7 +36,7 @@ struct Selection {
 };
 
 // Why the table cannot be run or listed: a test without a function, or two
-// tests of one name.
+// tests of one name, with where each is declared.
 [[nodiscard]] std::optional<std::string> table_fault(std::span<const TestDescriptor> table);
 
 // The tests that the options select from the table, for a run or a listing.

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "harness/test.hpp"
+#include "selection/registered_names.hpp"
 
 // The bounds of the section of test entries, which the linker defines
 // (harness/test_section.hpp).
@@ -20,30 +20,11 @@ namespace {
 // no test.
 HARNESS_TEST_SECTION_ENTRY_ const TestRegistration* const no_test = nullptr;
 
-// A listing has one test a line, so a label must not end one, nor hide
-// characters that a terminal acts on.
-void append_escaped(std::string& text, char character) {
-    switch (character) {
-        case '\n': text += "\\n"; return;
-        case '\r': text += "\\r"; return;
-        case '\t': text += "\\t"; return;
-        default: break;
-    }
-    const auto code = static_cast<unsigned char>(character);
-    if (code >= 0x20 && code != 0x7f) {
-        text += character;
-        return;
-    }
-    constexpr std::string_view digits = "0123456789abcdef";
-    text += "\\x";
-    text += digits[code / 16];
-    text += digits[code % 16];
-}
-
-// The descriptor of a registered test; its rows', less their names and functions.
+// The descriptor of a registered test, named with its namespaces; its rows'
+// and types', less their names and functions.
 TestDescriptor described(const TestRegistration& registration) {
     const TestAttributes& attributes = registration.attributes;
-    TestDescriptor test{.name = registration.name,
+    TestDescriptor test{.name = namespace_path(registration.declared_in) + registration.name,
                         .ignore = attributes.ignore,
                         .source_file = source_path(registration.where),
                         .start_line = registration.where.line(),
@@ -57,15 +38,31 @@ TestDescriptor described(const TestRegistration& registration) {
     return test;
 }
 
-}  // namespace
-
-std::string row_test_name(std::string_view base, std::string_view label, std::size_t index) {
-    std::string name(base);
-    name += "::";
-    if (label.empty()) return name + std::to_string(index);
-    for (const char character : label) append_escaped(name, character);
-    return name;
+void add_rows(std::vector<TestDescriptor>& tests, const TestDescriptor& table, const TestRows& rows) {
+    std::vector<std::string> names;
+    names.reserve(rows.count);
+    for (std::size_t index = 0; index < rows.count; ++index) {
+        names.push_back(row_test_name(table.name, rows.label(index), index));
+    }
+    number_repeated_names(names);
+    for (std::size_t index = 0; index < rows.count; ++index) {
+        TestDescriptor& row = tests.emplace_back(table);
+        row.name = std::move(names[index]);
+        row.row_function = rows.run;
+        row.row = index;
+    }
 }
+
+void add_types(std::vector<TestDescriptor>& tests, const TestDescriptor& list, const TestTypes& types) {
+    std::vector<std::string> names = typed_test_names(list.name, types.written);
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        TestDescriptor& typed = tests.emplace_back(list);
+        typed.name = std::move(names[index]);
+        typed.function = types.functions[index];
+    }
+}
+
+}  // namespace
 
 std::vector<TestDescriptor> TestRegistration::all() {
     std::vector<TestDescriptor> tests;
@@ -73,15 +70,12 @@ std::vector<TestDescriptor> TestRegistration::all() {
         const TestRegistration* registration = *entry;
         if (registration == nullptr) continue;
         TestDescriptor test = described(*registration);
-        if (registration->rows == nullptr) {
+        if (registration->rows != nullptr) {
+            add_rows(tests, test, *registration->rows);
+        } else if (registration->types != nullptr) {
+            add_types(tests, test, *registration->types);
+        } else {
             tests.push_back(std::move(test));
-            continue;
-        }
-        const TestRows& rows = *registration->rows;
-        for (std::size_t index = 0; index < rows.count; ++index) {
-            TestDescriptor& row = tests.emplace_back(test);
-            row.name = row_test_name(registration->name, rows.label(index), index);
-            row.function = rows.functions[index];
         }
     }
     // The order of the entries is the order in which the files happen to be

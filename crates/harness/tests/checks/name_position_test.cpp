@@ -21,6 +21,12 @@ using harness::TestDescriptor;
 const std::size_t names_here = harness::SourcePosition::current().line();   // a_test_name suite::other_name
 const std::size_t names_again = harness::SourcePosition::current().line();  // xa_test_name a_test_name
 const std::string this_file = native_path("crates/harness/tests/checks/name_position_test.cpp");
+// A macro whose arguments span two lines, to which clang gives the second.
+const std::size_t spanning_end = harness::SourcePosition::current().line() + 3;
+[[maybe_unused]] constexpr std::string_view spanning = R"(;
+HARNESS_TEST(spanning_name, harness::kind(harness::TestKind::unit),
+             harness::ignored("over two lines")) {}
+)";
 
 TestDescriptor on_line(std::string name, std::size_t line) {
     return {.name = std::move(name), .source_file = this_file, .start_line = line, .end_line = line};
@@ -55,6 +61,33 @@ TEST(NamePosition, OfANameOfPartsIsItsLastPartWhereTheWholeIsNotWritten) {
 TEST(NamePosition, OfANameOfPartsIsItsFirstPartWhereNeitherTheWholeNorTheLastPartIsWritten) {
     expect_position(harness::find_name_position(on_line("suite::not written", names_here)),
                     where_written(names_here, " ", "suite"));
+}
+
+TEST(NamePosition, OfANamespacedRowOrTypedTestIsItsOwnNameWithoutItsTypes) {
+    struct Case {
+        std::string name;
+        std::size_t line;
+        std::string_view before;
+        std::string_view written;
+    };
+    const Case cases[] = {
+        {"outer::inner::a_test_name", names_again, "xa_test_name ", "a_test_name"},
+        {"a_test_name<std::pair<int, long>>", names_again, "xa_test_name ", "a_test_name"},
+        {"outer::a_test_name<outer::other_name>", names_again, "xa_test_name ", "a_test_name"},
+        {"outer::suite::not written", names_here, " ", "suite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_position(harness::find_name_position(on_line(c.name, c.line)),
+                        where_written(c.line, c.before, c.written));
+    }
+}
+
+TEST(NamePosition, StandsOnALineAboveThatTheStatementSpans) {
+    expect_position(harness::find_name_position(on_line("spanning_name", spanning_end)),
+                    where_written(spanning_end - 1, "(", "spanning_name"));
+    // Not above the line that ends the statement before.
+    EXPECT_EQ(harness::find_name_position(on_line("spanning", spanning_end)), std::nullopt);
 }
 
 TEST(NamePosition, WithoutALineIsOnTheFirstLineThatHoldsTheName) {

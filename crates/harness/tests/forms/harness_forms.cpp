@@ -1,9 +1,10 @@
-// Row tests and fixture tests as a user writes them, for the black-box tests
-// of their listing and of running one row alone.
+// Row, fixture, typed and namespaced tests as a user writes them, for the
+// black-box tests of their listing, of running one alone and of discovery.
 #include <array>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "harness/checks.hpp"
 #include "harness/test.hpp"
@@ -63,3 +64,12 @@ HARNESS_TEST_FIXTURE(Account, deposits, harness::should_fail("left: 5")) {
     say("body");
     CHECK_EQ(balance, 4);
 }
+
+// Names with <, >, a comma, a space and ::, which discovery must pass on whole.
+HARNESS_TEST_TYPES(sizes, (char, std::pair<int, long>), harness::kind(harness::TestKind::unit)) {
+    CHECK(sizeof(TestType) >= sizeof(char));
+}
+
+namespace ledger::entries {
+HARNESS_TEST(balance_after_posting) { CHECK_EQ(parsed("12") - 5, 7); }
+}  // namespace ledger::entries

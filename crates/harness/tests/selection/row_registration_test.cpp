@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "harness/test.hpp"
 #include "selection/selection.hpp"
 #include "support/embedded_line.hpp"
+#include "support/registered_tests.hpp"
 
 namespace {
 
@@ -32,7 +32,10 @@ constexpr std::string_view words[] = {"beta", "", "line\nend\t\x01"};
 const long amounts[] = {7, -3};
 enum class Colour { green, red };
 const Colour colours[] = {Colour::red, Colour::green};
-const int repeated[] = {4, 4};
+// Rows of one label are numbered among themselves; a numbered name that
+// another row has already is a test registered twice.
+const int repeated[] = {4, 5, 4};
+constexpr std::string_view collisions[] = {"a", "a::1", "a"};
 // Other rows label themselves as a check shows them, unless they show only
 // as a placeholder.
 const double rates[] = {0.5, 1.25};
@@ -52,7 +55,9 @@ HARNESS_TEST_ROWS(adds, amounts)(const long& amount) { rows_seen.push_back(std::
 HARNESS_TEST_ROWS(paints, colours)(const Colour& colour) {
     rows_seen.emplace_back(colour == Colour::red ? "red" : "green");
 }
-HARNESS_TEST_ROWS(repeats, repeated)(const int& /*row*/) {}
+HARNESS_TEST_ROWS(repeats, repeated)(const int& row) { rows_seen.push_back(std::to_string(row)); }
+const std::size_t collisions_line = harness::SourcePosition::current().line() + 1;
+HARNESS_TEST_ROWS(collides, collisions)(const std::string_view& /*row*/) {}
 HARNESS_TEST_ROWS(rates, rates)(const double& /*row*/) {}
 HARNESS_TEST_ROWS(plain, plains)(const Plain& /*row*/) {}
 
@@ -60,39 +65,34 @@ namespace {
 
 using harness::TestDescriptor;
 
-std::vector<std::string> names_of(const std::vector<TestDescriptor>& tests) {
-    std::vector<std::string> names;
-    for (const TestDescriptor& test : tests) names.push_back(test.name);
-    return names;
-}
-
-const TestDescriptor& named(const std::vector<TestDescriptor>& tests, std::string_view name) {
-    for (const TestDescriptor& test : tests) {
-        if (test.name == name) return test;
-    }
-    throw std::invalid_argument("no test named " + std::string(name));
-}
-
 TEST(RowTests, AreNamedAfterTheirLabelsInNameOrder) {
-    EXPECT_EQ(names_of(harness::TestRegistration::all()),
-              (std::vector<std::string>{"adds::-3", "adds::7", "converts::one", "converts::two", "paints::Colour(0)",
-                                        "paints::Colour(1)", "plain::0", "plain::1", "rates::0.5", "rates::1.25",
-                                        "repeats::4", "repeats::4", "spells::1", "spells::beta",
-                                        "spells::line\\nend\\t\\x01"}));
+    EXPECT_EQ(
+        names_of(harness::TestRegistration::all()),
+        (std::vector<std::string>{"adds::-3", "adds::7", "collides::a::1", "collides::a::1", "collides::a::2",
+                                  "converts::one", "converts::two", "paints::Colour(0)", "paints::Colour(1)",
+                                  "plain::0", "plain::1", "rates::0.5", "rates::1.25", "repeats::4::1", "repeats::4::2",
+                                  "repeats::5", "spells::1", "spells::beta", "spells::line\\nend\\t\\x01"}));
 }
 
-TEST(RowTests, RepeatedLabelsAreRefusedAsATestRegisteredTwice) {
-    EXPECT_EQ(harness::table_fault(harness::TestRegistration::all()), "the test `repeats::4` is registered twice");
+TEST(RowTests, ANumberedLabelThatIsTakenIsATestRegisteredTwice) {
+    const std::string position = "at " + harness::source_path() + ":" + std::to_string(collisions_line);
+    EXPECT_EQ(harness::table_fault(harness::TestRegistration::all()),
+              "the test `collides::a::1` is registered twice: " + position + " and " + position);
 }
 
 TEST(RowTests, EachRunsItsOwnRow) {
     const std::vector<TestDescriptor> tests = harness::TestRegistration::all();
     rows_seen.clear();
     for (const std::string_view name : {"converts::two", "converts::one", "spells::line\\nend\\t\\x01", "spells::1",
-                                        "adds::-3", "paints::Colour(0)"}) {
-        EXPECT_TRUE(named(tests, name).function().succeeded()) << name;
+                                        "adds::-3", "paints::Colour(0)", "repeats::4::2", "repeats::5"}) {
+        const TestDescriptor& test = named(tests, name);
+        // One function runs every row of a table, given its index.
+        EXPECT_EQ(test.function, nullptr) << name;
+        EXPECT_TRUE(test.call().succeeded()) << name;
     }
-    EXPECT_EQ(rows_seen, (std::vector<std::string>{"two", "one", "line\nend\t\x01", "", "-3", "green"}));
+    EXPECT_EQ(rows_seen, (std::vector<std::string>{"two", "one", "line\nend\t\x01", "", "-3", "green", "4", "5"}));
+    EXPECT_EQ(named(tests, "repeats::4::1").row, 0U);
+    EXPECT_EQ(named(tests, "repeats::4::2").row, 2U);
 }
 
 TEST(RowTests, EachHasTheAttributes) {
@@ -137,20 +137,6 @@ TEST(RowTests, StandOnTheLineAndColumnsOfTheirBaseName) {
         EXPECT_EQ(found->line, expected.line);
         EXPECT_EQ(found->start_column, expected.start_column);
         EXPECT_EQ(found->end_column, expected.end_column);
-    }
-}
-
-TEST(RowTestName, EscapesControlCharactersAndFallsBackToTheIndex) {
-    struct Case {
-        std::string_view label;
-        std::size_t index;
-        std::string_view name;
-    };
-    for (const Case& row :
-         {Case{"plain text", 3, "base::plain text"}, Case{"", 12, "base::12"}, Case{"a\r\nb", 0, "base::a\\r\\nb"},
-          Case{std::string_view("\0\x1f\x7f~", 4), 0, "base::\\x00\\x1f\\x7f~"},
-          Case{"back\\slash \xc3\xa9", 0, "base::back\\slash \xc3\xa9"}}) {
-        EXPECT_EQ(harness::row_test_name("base", row.label, row.index), row.name);
     }
 }
 

@@ -24,16 +24,30 @@ TEST(TableFault, NamesTheFirstTestWithoutAFunction) {
     EXPECT_EQ(harness::table_fault(broken), "the test `no body` has no function to run");
 }
 
-TEST(TableFault, NamesATestRegisteredTwice) {
+TEST(TableFault, NamesATestRegisteredTwiceWithWhereEachStands) {
     // Apart in the table: a check of neighbours only would miss them.
-    const std::vector<TestDescriptor> twice{{.name = "b", .function = passes},
-                                            {.name = "a", .function = passes},
+    const std::vector<TestDescriptor> twice{{.name = "b", .source_file = "x.cpp", .start_line = 3, .function = passes},
+                                            {.name = "a", .source_file = "x.cpp", .start_line = 5, .function = passes},
                                             {.name = "c", .function = passes},
-                                            {.name = "b", .function = passes}};
-    EXPECT_EQ(harness::table_fault(twice), "the test `b` is registered twice");
+                                            {.name = "b", .source_file = "y.cpp", .start_line = 9, .function = passes},
+                                            {.name = "b", .source_file = "z.cpp", .start_line = 1, .function = passes}};
+    EXPECT_EQ(harness::table_fault(twice), "the test `b` is registered twice: at x.cpp:3 and at y.cpp:9");
+
+    // Where a descriptor leaves its line or its file out, it says so.
+    const std::vector<TestDescriptor> unplaced{{.name = "c", .function = passes},
+                                               {.name = "c", .source_file = "x.cpp", .function = passes}};
+    EXPECT_EQ(harness::table_fault(unplaced),
+              "the test `c` is registered twice: in a descriptor that names no file and at x.cpp");
 
     const std::vector<TestDescriptor> alike{{.name = "a", .function = passes}, {.name = "a::a", .function = passes}};
     EXPECT_EQ(harness::table_fault(alike), std::nullopt);
+}
+
+TEST(TableFault, TakesARowFunctionForTheTestsFunction) {
+    const std::vector<TestDescriptor> rows{
+        {.name = "rows::0", .row_function = [](std::size_t) { return passes(); }},
+        {.name = "rows::1", .row_function = [](std::size_t) { return passes(); }, .row = 1}};
+    EXPECT_EQ(harness::table_fault(rows), std::nullopt);
 }
 
 std::vector<std::string> names_of(const harness::Selection& selection) {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/registered_tests.hpp"
 #include "support/test_platform.hpp"
 
 // Registered out of name order, as tests spread over files are.
@@ -29,12 +30,6 @@ namespace {
 
 using harness::PanicExpectation;
 using harness::TestDescriptor;
-
-std::vector<std::string> names_of(const std::vector<TestDescriptor>& tests) {
-    std::vector<std::string> names;
-    for (const TestDescriptor& test : tests) names.push_back(test.name);
-    return names;
-}
 
 TEST(TestRegistration, GivesEveryTestInNameOrder) {
     EXPECT_EQ(names_of(harness::TestRegistration::all()),

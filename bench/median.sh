@@ -1,0 +1,5 @@
+# Sourced by the benchmark scripts: median NUMBER... prints the median of the
+# numbers given.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
