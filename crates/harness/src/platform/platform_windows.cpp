@@ -149,6 +149,7 @@ Alarm kept_alarm{};
 int status_on_second_interrupt = 1;
 // What the handlers took over from.
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+PVOID stack_overflow_handler = nullptr;
 void (*previous_abort_handler)(int) = SIG_DFL;
 
 constinit thread_local const void* current_mark = nullptr;
@@ -157,6 +158,15 @@ LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* exception) {
     const DWORD code = exception->ExceptionRecord->ExceptionCode;
     (void)raise_alarm(AlarmKind::crash, name_of(std::begin(fatal_exceptions), std::end(fatal_exceptions), code), code);
     park_thread();
+}
+
+// Taken before any frame's handler runs: what is left of an overflowed stack
+// may be too little for the search through the frames to reach the
+// unhandled-exception filter (under Wine the thread is then ended silently,
+// and the run would wait for it forever).
+LONG WINAPI on_stack_overflow(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW) return EXCEPTION_CONTINUE_SEARCH;
+    return on_unhandled_exception(exception);
 }
 
 // abort() raises the C runtime's SIGABRT rather than an exception.
@@ -471,6 +481,7 @@ void install_alarm_handlers(int second_interrupt_status) noexcept {
     if (alarm_semaphore == nullptr) alarm_semaphore = ::CreateSemaphoreW(nullptr, 0, 1, nullptr);
     status_on_second_interrupt = second_interrupt_status;
     previous_filter = ::SetUnhandledExceptionFilter(on_unhandled_exception);
+    stack_overflow_handler = ::AddVectoredExceptionHandler(1, on_stack_overflow);
     previous_abort_handler = std::signal(SIGABRT, on_abort_signal);
     ::SetConsoleCtrlHandler(on_console_event, TRUE);
 }
@@ -478,6 +489,8 @@ void install_alarm_handlers(int second_interrupt_status) noexcept {
 void uninstall_alarm_handlers() noexcept {
     ::SetConsoleCtrlHandler(on_console_event, FALSE);
     (void)std::signal(SIGABRT, previous_abort_handler);
+    if (stack_overflow_handler != nullptr) ::RemoveVectoredExceptionHandler(stack_overflow_handler);
+    stack_overflow_handler = nullptr;
     ::SetUnhandledExceptionFilter(previous_filter);
 }
 
