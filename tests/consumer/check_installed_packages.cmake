@@ -76,10 +76,14 @@ if(NOT found EQUAL -1)
     message(FATAL_ERROR "money_parses_bare_amounts_in_euro may run beside other tests, yet it runs alone:\n${beside}")
 endif()
 expect_text("${listed}" ": money/money_rates_from_the_bank\n")
+# One test per type, and one name in two namespaces as two tests.
+expect_text("${listed}" ": shelves/shelves::stocking::keeps_its_order<std::string>\n")
+expect_text("${listed}" ": shelves/shelves::stocking::starts_empty\n")
+expect_text("${listed}" ": shelves/shelves::selling::starts_empty\n")
 
 run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --parallel 4
-    --tests-regex "^(post_build/|pre_test/|registered|money)")
-expect_text("${output}" "100% tests passed, 0 tests failed out of 32")
+    --tests-regex "^(post_build/|pre_test/|registered|money|shelves)")
+expect_text("${output}" "100% tests passed, 0 tests failed out of 39")
 expect_text("${output}" "money/money_rates_from_the_bank (Skipped)")
 expect_text("${output}" "registered/carrier_api (Skipped)")
 expect_text("${output}" "post_build/never_runs (Skipped)")
