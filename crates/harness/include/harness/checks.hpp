@@ -25,9 +25,10 @@ enum class Severity { fatal, nonfatal };
 [[noreturn]] void fail_check(const std::string& message, const SourcePosition& where);
 // The same report and record, but the test goes on.
 void fail_check_and_go_on(const std::string& message, const SourcePosition& where);
-// Inline, so that a backtrace goes from the check's caller straight to the
-// named reports above.
-inline void fail_check(Severity severity, const std::string& message, const SourcePosition& where) {
+// Always inline, so that a backtrace goes from the check straight to the named
+// reports above.
+[[gnu::always_inline]] inline void fail_check(Severity severity, const std::string& message,
+                                              const SourcePosition& where) {
     if (severity == Severity::fatal) fail_check(message, where);
     fail_check_and_go_on(message, where);
 }
@@ -72,6 +73,13 @@ void pass_on_test_ending();
 template <class>
 inline constexpr bool always_false = false;
 
+// A check is a call at the line that makes it, its failure a call out of
+// that: inlined, each check's comparison and message would be code for the
+// compiler to optimize again at every check of a test file, which is most of
+// what a file of tests costs to compile.
+#define HARNESS_CHECK_CALL_ [[gnu::noinline]]
+#define HARNESS_FAILURE_PATH_ [[gnu::cold, gnu::noinline]]
+
 // The checks whose arguments are values are reached through object-like
 // macros so that the position is where the macro's name stands while the
 // checked expressions keep their own positions: inside a function-like
@@ -89,11 +97,9 @@ struct ComparisonCheck {
     }
 
     template <class Left, class Right>
-    void operator()(const Left& left, const Right& right) const {
+    HARNESS_CHECK_CALL_ void operator()(const Left& left, const Right& right) const {
         if constexpr (comparable_for<relation, Left, Right>) {
-            if (!holds<relation>(left, right)) {
-                fail_check(severity, comparison_message(relation, spelled, rendered(left), rendered(right)), where);
-            }
+            if (!holds<relation>(left, right)) fail(left, right);
         } else if constexpr (TextsOfTwoCharacterTypes<Left, Right>) {
             static_assert(always_false<Left>,
                           "texts of two character types are not compared: make both of one type (a std::u8string "
@@ -105,6 +111,12 @@ struct ComparisonCheck {
                           "optionals, ranges and tuples without it compare element by element, and then their "
                           "elements must compare");
         }
+    }
+
+private:
+    template <class Left, class Right>
+    HARNESS_FAILURE_PATH_ void fail(const Left& left, const Right& right) const {
+        fail_check(severity, comparison_message(relation, spelled, rendered(left), rendered(right)), where);
     }
 };
 
@@ -243,11 +255,9 @@ struct ConditionCheck {
     }
 
     template <class Condition>
-    void operator()(const Condition& condition) const {
+    HARNESS_CHECK_CALL_ void operator()(const Condition& condition) const {
         if constexpr (std::is_constructible_v<bool, const Condition&>) {
-            if (static_cast<bool>(condition) != expected) {
-                fail_check(severity, condition_message(where, spelled, expected), where);
-            }
+            if (static_cast<bool>(condition) != expected) fail();
         } else {
             static_assert(always_false<Condition>,
                           "a condition is a value that converts to bool, as the condition of an if statement does");
@@ -258,13 +268,19 @@ struct ConditionCheck {
         (*this)(condition.left);
     }
     template <Relation relation, class Left, class Right>
-    void operator()(const DecomposedComparison<relation, Left, Right>& condition) const {
-        if (condition.relation_holds != expected) {
-            fail_check(severity,
-                       condition_message(where, spelled, expected) +
-                           comparison_values(rendered(condition.left), rendered(condition.right)),
-                       where);
-        }
+    HARNESS_CHECK_CALL_ void operator()(const DecomposedComparison<relation, Left, Right>& condition) const {
+        if (condition.relation_holds != expected) fail(condition.left, condition.right);
+    }
+
+private:
+    HARNESS_FAILURE_PATH_ void fail() const {
+        fail_check(severity, condition_message(where, spelled, expected), where);
+    }
+    template <class Left, class Right>
+    HARNESS_FAILURE_PATH_ void fail(const Left& left, const Right& right) const {
+        fail_check(severity,
+                   condition_message(where, spelled, expected) + comparison_values(rendered(left), rendered(right)),
+                   where);
     }
 };
 
@@ -278,7 +294,7 @@ struct NearCheck {
     }
 
     template <class Left, class Right, class Limit>
-    void operator()(const Left& left, const Right& right, const Limit& limit) const {
+    HARNESS_CHECK_CALL_ void operator()(const Left& left, const Right& right, const Limit& limit) const {
         static_assert(std::is_arithmetic_v<Left> && std::is_arithmetic_v<Right>,
                       "a nearness check compares two numbers");
         static_assert(std::is_arithmetic_v<Limit> || std::same_as<Limit, Tolerance>,
@@ -291,11 +307,15 @@ struct NearCheck {
         }
         const auto left_value = static_cast<long double>(left);
         const auto right_value = static_cast<long double>(right);
-        if (!near(left_value, right_value, tolerance)) {
-            fail_check(severity,
-                       near_message(spelled, rendered(left), rendered(right), left_value, right_value, tolerance),
-                       where);
-        }
+        if (!near(left_value, right_value, tolerance)) fail(left, right, left_value, right_value, tolerance);
+    }
+
+private:
+    template <class Left, class Right>
+    HARNESS_FAILURE_PATH_ void fail(const Left& left, const Right& right, long double left_value,
+                                    long double right_value, Tolerance tolerance) const {
+        fail_check(severity, near_message(spelled, rendered(left), rendered(right), left_value, right_value, tolerance),
+                   where);
     }
 };
 
@@ -309,16 +329,20 @@ struct ContainsCheck {
     }
 
     template <class Haystack, class Needle>
-    void operator()(const Haystack& haystack, const Needle& needle) const {
+    HARNESS_CHECK_CALL_ void operator()(const Haystack& haystack, const Needle& needle) const {
         if constexpr (Containable<Haystack, Needle>) {
-            if (!harness::contains(haystack, needle)) {
-                fail_check(severity, contains_message(spelled, rendered(haystack), rendered(needle)), where);
-            }
+            if (!harness::contains(haystack, needle)) fail(haystack, needle);
         } else {
             static_assert(always_false<Haystack>,
                           "a containment check looks for a text, or one of its characters, in a text of the same "
                           "character type, or for an element in a range whose elements compare with it");
         }
+    }
+
+private:
+    template <class Haystack, class Needle>
+    HARNESS_FAILURE_PATH_ void fail(const Haystack& haystack, const Needle& needle) const {
+        fail_check(severity, contains_message(spelled, rendered(haystack), rendered(needle)), where);
     }
 };
 
@@ -409,7 +433,8 @@ private:
         fail(spelled, expectation, "nothing");
     }
 
-    void fail(std::string_view spelled, std::string_view expectation, std::string_view threw) const {
+    HARNESS_FAILURE_PATH_ void fail(std::string_view spelled, std::string_view expectation,
+                                    std::string_view threw) const {
         fail_check(severity, throw_message(spelled, expectation, threw), where);
     }
 };
