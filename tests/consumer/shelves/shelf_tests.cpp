@@ -39,7 +39,7 @@ HARNESS_TEST_TYPES(keeps_its_order, (int, double, std::string)) {
     SECTION("when full") {
         CHECK(shelf.full());
         CHECK_FALSE(shelf.put(item<TestType>(3)));
-        CHECK_EQ(shelf.count(), 2U);
+        CHECK(shelf.count() == 2);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <concepts>
 #include <cstddef>
 #include <exception>
@@ -120,8 +121,64 @@ private:
     }
 };
 
+// A comparison's result (a <=> b) against the literal 0, the only value that
+// it compares with.
+template <Relation relation, ComparisonCategory Category>
+[[nodiscard]] constexpr bool holds_against_zero(Category result) noexcept {
+    switch (relation) {
+        case Relation::equal: return result == 0;
+        case Relation::not_equal: return result != 0;
+        case Relation::less: return result < 0;
+        case Relation::less_equal: return result <= 0;
+        case Relation::greater: return result > 0;
+        case Relation::greater_equal: return result >= 0;
+    }
+    return false;
+}
+
+// The relation that holds between b and a where this one holds between a and b.
+[[nodiscard]] constexpr Relation converse(Relation relation) noexcept {
+    switch (relation) {
+        case Relation::less: return Relation::greater;
+        case Relation::less_equal: return Relation::greater_equal;
+        case Relation::greater: return Relation::less;
+        case Relation::greater_equal: return Relation::less_equal;
+        case Relation::equal:
+        case Relation::not_equal: break;
+    }
+    return relation;
+}
+
+// The relation between the two values of a condition as C++ decides it, by
+// the operator as the test wrote it. A pointer or a comparison's result meets
+// only the literal 0, which arrives here as a number: the relation is then
+// the one with 0 that the test wrote, and a number other than 0, which the
+// test could not have written, holds no relation.
+template <Relation relation, class Left, class Right>
+[[nodiscard]] bool written_holds(const Left& left, const Right& right) {
+    if constexpr (ComparisonCategory<Left> && std::is_integral_v<Right>) {
+        return right == 0 && holds_against_zero<relation>(left);
+    } else if constexpr (std::is_integral_v<Left> && ComparisonCategory<Right>) {
+        return left == 0 && holds_against_zero<converse(relation)>(right);
+    } else if constexpr (std::is_pointer_v<Left> && std::is_integral_v<Right>) {
+        return right == 0 && own_operator_holds<relation>(left, static_cast<Left>(nullptr));
+    } else if constexpr (std::is_integral_v<Left> && std::is_pointer_v<Right>) {
+        return left == 0 && own_operator_holds<relation>(static_cast<Right>(nullptr), right);
+    } else {
+        return own_operator_holds<relation>(left, right);
+    }
+}
+
+template <Relation relation, class Left, class Right>
+concept WrittenComparable =
+    has_operator<relation, Left, Right>() || (ComparisonCategory<Left> && std::is_integral_v<Right>) ||
+    (std::is_integral_v<Left> && ComparisonCategory<Right>) ||
+    ((relation == Relation::equal || relation == Relation::not_equal) &&
+     ((std::is_pointer_v<Left> && std::is_integral_v<Right>) ||
+      (std::is_integral_v<Left> && std::is_pointer_v<Right>)));
+
 // A condition of one comparison, taken apart: both values, and whether the
-// relation holds between them by the rules of CHECK_EQ and its relatives.
+// relation holds between them as the test wrote it.
 template <Relation relation, class Left, class Right>
 struct DecomposedComparison {
     const Left& left;
@@ -167,10 +224,13 @@ private:
 };
 
 // The left side of a condition, up to its first relation: what binds tighter
-// than the relations (calls, arithmetic, shifts) is inside it already.
-template <class Left>
+// than the relations (calls, arithmetic, shifts) is inside it already. It is
+// a reference to the test's value, or the result of a <=> that it met, which
+// it holds itself.
+template <class Held>
 struct Operand {
-    const Left& left;
+    using Left = std::remove_cvref_t<Held>;
+    Held left;
 
     template <class Right>
     [[nodiscard]] DecomposedComparison<Relation::equal, Left, Right> operator==(const Right& right) const {
@@ -196,6 +256,13 @@ struct Operand {
     [[nodiscard]] DecomposedComparison<Relation::greater_equal, Left, Right> operator>=(const Right& right) const {
         return compared<Relation::greater_equal>(right);
     }
+    // a <=> b binds tighter than the relations: a <=> b < 0 compares its
+    // result. Unconstrained, so that for a < b the operator < above wins over
+    // the (a <=> b) < 0 that C++ would also consider.
+    template <class Right>
+    [[nodiscard]] auto operator<=>(const Right& right) const -> Operand<decltype(left <=> right)> {
+        return {left <=> right};
+    }
 
     // The bitwise operators bind looser than the relations and tighter than
     // && and ||: a condition such as `flags & mask` is checked by its value.
@@ -219,13 +286,12 @@ struct Operand {
 private:
     template <Relation relation, class Right>
     DecomposedComparison<relation, Left, Right> compared(const Right& right) const {
-        if constexpr (comparable_for<relation, Left, Right>) {
-            return {left, right, holds<relation>(left, right)};
+        if constexpr (WrittenComparable<relation, Left, Right>) {
+            return {left, right, written_holds<relation>(left, right)};
         } else {
             static_assert(always_false<Right>,
-                          "the two sides of this condition's comparison cannot be compared as CHECK_EQ and its "
-                          "relatives compare values; to check the condition as one value, put it in parentheses: "
-                          "CHECK((a == b))");
+                          "the two sides of this condition's comparison have no operator for it; to check the "
+                          "condition as one value, put it in parentheses: CHECK((a == b))");
             return {left, right, false};
         }
     }
@@ -237,7 +303,7 @@ private:
 // and unlike <= it draws no warning about parentheses.
 struct Decomposer {
     template <class Left>
-    [[nodiscard]] constexpr Operand<Left> operator<=>(const Left& left) const noexcept {
+    [[nodiscard]] constexpr Operand<const Left&> operator<=>(const Left& left) const noexcept {
         return {left};
     }
 };
@@ -263,8 +329,8 @@ struct ConditionCheck {
                           "a condition is a value that converts to bool, as the condition of an if statement does");
         }
     }
-    template <class Left>
-    void operator()(const Operand<Left>& condition) const {
+    template <class Held>
+    void operator()(const Operand<Held>& condition) const {
         (*this)(condition.left);
     }
     template <Relation relation, class Left, class Right>

@@ -15,11 +15,12 @@
 
 namespace harness {
 
-// How the checks compare two values, by the first rule that fits: texts of
-// one character type by their code units (chars by their bytes); integers by
-// value whatever their signedness; the pair's own operator for the relation
-// (== for equal, != for not equal, < for less, ...); optionals (None before
-// any Some), ranges and tuples element by element with these same rules.
+// How the checks compare two values, by the first rule that fits: standard
+// texts of one character type by their code units (chars by their bytes);
+// integers by value whatever their signedness; the pair's own operator for
+// the relation (== for equal, != for not equal, < for less, ...); other texts
+// by their code units; optionals (None before any Some), ranges and tuples
+// element by element with these same rules.
 enum class Relation { equal, not_equal, less, less_equal, greater, greater_equal };
 
 template <class Left, class Right>
@@ -64,10 +65,20 @@ constexpr bool has_operator() {
 template <Relation relation, class Left, class Right>
 concept HasOwnOperator = !std::is_array_v<Left> && !std::is_array_v<Right> && has_operator<relation, Left, Right>();
 
+// Texts compare by their code units, but a type of its own that converts to
+// a text and has the operator compares by it.
+template <Relation relation, class Left, class Right>
+concept ComparedAsTexts = Text<Left> && Text<Right> &&
+                          ((StandardText<Left> && StandardText<Right>) || !HasOwnOperator<relation, Left, Right>);
+
+// An expected value without operators of its own is not compared as an
+// optional, which would take two errors for equal.
 template <class Left, class Right>
-concept BothOptionals = (OptionalLike<Left> || std::same_as<Left, std::nullopt_t>)&&(
-    OptionalLike<Right> ||
-    std::same_as<Right, std::nullopt_t>)&&!(std::same_as<Left, std::nullopt_t> && std::same_as<Right, std::nullopt_t>);
+concept BothOptionals =
+    !ExpectedLike<Left> && !ExpectedLike<Right> &&
+    (OptionalLike<Left> || std::same_as<Left, std::nullopt_t>)&&(
+        OptionalLike<Right> || std::same_as<Right, std::nullopt_t>)&&!(std::same_as<Left, std::nullopt_t> &&
+                                                                       std::same_as<Right, std::nullopt_t>);
 template <class Left, class Right>
 concept BothLists = ListLike<Left> && ListLike<Right>;
 template <class Left, class Right>
@@ -114,7 +125,7 @@ constexpr bool comparable_by_elements() {
 // Whether the rules can tell the relation between the two.
 template <Relation relation, class Left, class Right>
 constexpr bool comparable() {
-    if constexpr (Text<Left> && Text<Right>) {
+    if constexpr (ComparedAsTexts<relation, Left, Right>) {
         return BothTexts<Left, Right>;
     } else if constexpr (BothCounts<Left, Right>) {
         return true;
@@ -156,6 +167,15 @@ template <Relation relation>
     return false;
 }
 
+// The operator as the test would call it. Its operands are references here,
+// where the test may have written a constant, so the warnings that a
+// constant would not draw (-Wsign-compare for size() == 3, -Wconversion for
+// a float against 1) are the check's to keep quiet.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wfloat-equal"
 template <Relation relation, class Left, class Right>
 [[nodiscard]] bool own_operator_holds(const Left& left, const Right& right) {
     if constexpr (relation == Relation::equal) {
@@ -172,11 +192,12 @@ template <Relation relation, class Left, class Right>
         return static_cast<bool>(left >= right);
     }
 }
+#pragma GCC diagnostic pop
 
 template <Relation relation, class Left, class Right>
 [[nodiscard]] bool holds(const Left& left, const Right& right) {
     constexpr bool only_equality = relation == Relation::equal || relation == Relation::not_equal;
-    if constexpr (BothTexts<Left, Right>) {
+    if constexpr (ComparedAsTexts<relation, Left, Right>) {
         const auto l = text_units(left);
         const auto r = text_units(right);
         const int order = l && r ? l->compare(*r) : static_cast<int>(l.has_value()) - static_cast<int>(r.has_value());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <compare>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -98,14 +99,40 @@ concept Text = !std::is_void_v<TextCharacter<T>>;
 template <class T>
 concept TextLike = std::same_as<TextCharacter<T>, char>;
 
+namespace render_detail {
+
+template <class T>
+inline constexpr bool is_standard_string = false;
+template <class Unit, class Traits, class Allocator>
+inline constexpr bool is_standard_string<std::basic_string<Unit, Traits, Allocator>> = true;
+template <class Unit, class Traits>
+inline constexpr bool is_standard_string<std::basic_string_view<Unit, Traits>> = true;
+
+}  // namespace render_detail
+
+// A text of the language or the standard library, whose == says nothing
+// that its code units do not (or, for a pointer, compares addresses); a type
+// of one's own that converts to a text may mean more by its operators.
+template <class T>
+concept StandardText =
+    Text<T> && (std::is_pointer_v<std::remove_cvref_t<T>> || std::is_array_v<std::remove_cvref_t<T>> ||
+                render_detail::is_standard_string<std::remove_cvref_t<T>>);
+
 // A text's code units; none for a null pointer, which comes before every
-// text.
+// text. An array's text ends at its first null character or at its end,
+// whichever comes first: a fixed field need not hold a null.
 template <Text T>
 [[nodiscard]] std::optional<std::basic_string_view<TextCharacter<T>>> text_units(const T& value) {
+    using Units = std::basic_string_view<TextCharacter<T>>;
     if constexpr (std::is_pointer_v<T>) {
         if (value == nullptr) return std::nullopt;
     }
-    return std::basic_string_view<TextCharacter<T>>(value);
+    if constexpr (std::is_array_v<T>) {
+        const Units whole(value, std::extent_v<T>);
+        return whole.substr(0, whole.find(TextCharacter<T>{}));
+    } else {
+        return Units(value);
+    }
 }
 
 template <class T>
@@ -113,6 +140,14 @@ concept OptionalLike = !Text<T> && requires(const T& value) {
     { value.has_value() } -> std::convertible_to<bool>;
     *value;
 };
+
+// A value or the error that stands in its place.
+template <class T>
+concept ExpectedLike = OptionalLike<T> && requires(const T& value) { value.error(); };
+
+template <class T>
+concept ComparisonCategory = std::same_as<T, std::partial_ordering> || std::same_as<T, std::weak_ordering> ||
+                             std::same_as<T, std::strong_ordering>;
 
 // A range whose elements are of its own type (a file system path) is not
 // shown as a list, which would never end.
@@ -146,7 +181,7 @@ concept Streamable = requires(std::ostream& stream, const T& value) { stream << 
 template <class T>
 concept RendersItself = HasHarnessRender<T> || std::same_as<T, std::nullptr_t> || std::same_as<T, std::nullopt_t> ||
                         Text<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> ||
-                        OptionalLike<T> || ListLike<T> || TupleLike<T> || Streamable<T>;
+                        ComparisonCategory<T> || OptionalLike<T> || ListLike<T> || TupleLike<T> || Streamable<T>;
 
 template <class T>
 void render_value(std::string& out, const T& value);
@@ -158,8 +193,9 @@ void render_elements([[maybe_unused]] std::string& out, [[maybe_unused]] const T
 }
 
 // Appends how a check's failure message shows a value: texts quoted, absent
-// optionals as None and present ones as Some(value), lists in brackets,
-// tuples in parentheses, numbers as the shortest text that reads back.
+// optionals as None and present ones as Some(value), an expected value as
+// Value(value) or Error(error), lists in brackets, tuples in parentheses,
+// numbers as the shortest text that reads back.
 template <class T>
 void render_value(std::string& out, const T& value) {
     if constexpr (HasHarnessRender<T>) {
@@ -194,6 +230,17 @@ void render_value(std::string& out, const T& value) {
         out += ')';
     } else if constexpr (std::is_pointer_v<T>) {
         render_address(out, reinterpret_cast<std::uintptr_t>(value));  // NOLINT(*-reinterpret-cast)
+    } else if constexpr (ComparisonCategory<T>) {
+        out += value < 0 ? "less" : value > 0 ? "greater" : value == 0 ? "equal" : "unordered";
+    } else if constexpr (ExpectedLike<T>) {
+        if (value.has_value()) {
+            out += "Value(";
+            if constexpr (!std::is_void_v<decltype(*value)>) render_value(out, *value);
+        } else {
+            out += "Error(";
+            render_value(out, value.error());
+        }
+        out += ')';
     } else if constexpr (OptionalLike<T>) {
         if (!value.has_value()) {
             out += "None";

@@ -147,6 +147,17 @@ struct Failed {
     friend bool operator==(const Failed&, const Failed&) = default;
 };
 
+// Converts to a text, and tells names apart as people do, whatever their case.
+struct Name {
+    std::string text;
+
+    // NOLINTNEXTLINE(google-explicit-constructor): a text is what it stands for
+    operator std::string_view() const noexcept { return text; }
+    friend bool operator==(const Name& left, const Name& right) {
+        return std::ranges::equal(left.text, right.text, [](char l, char r) { return (l | 0x20) == (r | 0x20); });
+    }
+};
+
 // A relation that the type has no operator for falls back to its values,
 // all alike here: =..l.g.
 TEST(Compare, APairsOwnOperatorDecidesTheRelationItNames) {
@@ -156,6 +167,8 @@ TEST(Compare, APairsOwnOperatorDecidesTheRelationItNames) {
         {"only <", relations(OnlyLess{{1}}, OnlyLess{{2}}), "=.<l.g"},
         {"only <=>", relations(OnlyThreeWay{{2}}, OnlyThreeWay{{1}}), "=...>g"},
         {"results without a value", relations(Failed{1}, Failed{2}), ".!.l.g"},
+        // A text of its own making: its == decides, its bytes the relations it has no operator for.
+        {"a text whose == ignores case", relations(Name{"Ab"}, Name{"aB"}), "=.<l.."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +197,16 @@ struct Rank {
     friend bool operator<(const Rank& left, const Rank& right) { return left.value < right.value; }
 };
 
+struct ExpectedWithout {
+    [[nodiscard]] static bool has_value() { return false; }
+    [[nodiscard]] int operator*() const { return 0; }
+    [[nodiscard]] int error() const { return code; }
+    int code;
+};
+struct ExpectedWith : ExpectedWithout {
+    friend bool operator==(const ExpectedWith& left, const ExpectedWith& right) { return left.code == right.code; }
+};
+
 TEST(Compare, TellsWhichPairsCanBeCompared) {
     EXPECT_TRUE((harness::comparable_for<Relation::equal, OnlyEquality, OnlyEquality>));
     EXPECT_FALSE((harness::comparable_for<Relation::less, OnlyEquality, OnlyEquality>));
@@ -200,6 +223,16 @@ TEST(Compare, TellsWhichPairsCanBeCompared) {
     EXPECT_FALSE((harness::comparable_for<Relation::equal, std::pair<int, NoOperators>, std::pair<int, NoOperators>>));
     EXPECT_TRUE((harness::comparable_for<Relation::less, std::vector<long>, std::vector<int>>));
     EXPECT_FALSE((harness::comparable_for<Relation::equal, std::string, int>));
+    // Two errors are not equal for being errors: an expected value compares by its own == alone.
+    EXPECT_FALSE((harness::comparable_for<Relation::equal, ExpectedWithout, ExpectedWithout>));
+    EXPECT_TRUE((harness::comparable_for<Relation::equal, ExpectedWith, ExpectedWith>));
+    EXPECT_FALSE(holds<Relation::equal>(ExpectedWith{{1}}, ExpectedWith{{2}}));
+    // A fixed field of chars is the text up to its first null.
+    const struct {
+        char code[3];
+        int after;
+    } field{{'E', 'U', 'R'}, 1};
+    EXPECT_TRUE(holds<Relation::equal>(field.code, "EUR"));
     EXPECT_FALSE((harness::comparable_for<Relation::equal, std::wstring, std::string>));
     EXPECT_FALSE((harness::comparable_for<Relation::equal, std::u8string, const char*>));
     EXPECT_TRUE((harness::TextsOfTwoCharacterTypes<std::u16string, std::u32string_view>));

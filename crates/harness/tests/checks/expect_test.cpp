@@ -371,7 +371,13 @@ TEST(Conditions, AreAnythingThatConvertsToBoolAsAnIfStatementsDoes) {
 
 int answer() { return 42; }
 
-TEST(Conditions, OfOneComparisonShowBothValuesByTheRulesOfTheComparisonChecks) {
+// An == that never holds, which a check of one must call.
+struct NeverEqual {
+    friend bool operator==(const NeverEqual&, const NeverEqual&) { return false; }
+    friend std::string harness_render(const NeverEqual&) { return "NeverEqual"; }
+};
+
+TEST(Conditions, OfOneComparisonShowBothValuesAndAreJudgedAsWritten) {
     expect_condition_cases({
         {"equal", [] { HARNESS_CHECK(answer() == 41); }, "assertion failed: answer() == 41\n  left: 42\n right: 41"},
         {"not equal", [] { HARNESS_CHECK(answer() != 42); },
@@ -387,16 +393,47 @@ TEST(Conditions, OfOneComparisonShowBothValuesByTheRulesOfTheComparisonChecks) {
         {"arithmetic on both sides", [] { HARNESS_CHECK(answer() + 1 == 2 * 21); },
          "assertion failed: answer() + 1 == 2 * 21\n  left: 43\n right: 42"},
         {"shift", [] { HARNESS_CHECK(1 << 3 == 9); }, "assertion failed: 1 << 3 == 9\n  left: 8\n right: 9"},
-        // As CHECK_EQ compares: integers by value, texts by their bytes, ranges by element.
-        {"integers of any signedness", [] { HARNESS_CHECK(std::numeric_limits<std::uint32_t>::max() == -1); },
-         "assertion failed: std::numeric_limits<std::uint32_t>::max() == -1\n  left: 4294967295\n right: -1"},
+        // As C++ compares, by the operator as written, which the setting of the messages leaves alone.
+        {"integers as C++ converts them", [] { HARNESS_CHECK(std::numeric_limits<std::uint32_t>::max() == -1); },
+         std::nullopt},
         {"texts", [] { HARNESS_CHECK(std::string("alice") == "bob"); },
          "assertion failed: std::string(\"alice\") == \"bob\"\n  left: \"alice\"\n right: \"bob\""},
-        {"ranges of two element types",
+        {"character pointers by their addresses",
          [] {
-             HARNESS_CHECK(std::vector<long>{1, 2} == std::vector<int>{1, 2});
+             static const char first[] = "same";
+             static const char second[] = "same";
+             const char* one = first;
+             const char* other = second;
+             HARNESS_CHECK(one == other);
          },
-         std::nullopt},
+         "assertion failed: one == other\n  left: \"same\"\n right: \"same\""},
+        {"a type's own operator", [] { HARNESS_CHECK(NeverEqual{} == NeverEqual{}); },
+         "assertion failed: NeverEqual{} == NeverEqual{}\n  left: NeverEqual\n right: NeverEqual"},
+        // Constants of the test are references in the check: no warning that the test's line would not draw.
+        {"a size against a constant",
+         [] {
+             const std::vector<int> values{1, 2};
+             HARNESS_CHECK(values.size() == 3);
+         },
+         "assertion failed: values.size() == 3\n  left: 2\n right: 3"},
+        {"a float against an integer constant",
+         [] {
+             const float half = 0.5F;
+             HARNESS_CHECK(half == 1);
+         },
+         "assertion failed: half == 1\n  left: 0.5\n right: 1"},
+        // What meets only the literal 0: a pointer, and the result of <=>.
+        {"a pointer against 0",
+         [] {
+             const int* none = nullptr;
+             HARNESS_CHECK(none != 0);  // NOLINT(modernize-use-nullptr): the form under test
+         },
+         "assertion failed: none != 0\n  left: nullptr\n right: 0"},
+        {"the result of <=> against 0", [] { HARNESS_CHECK((answer() <=> 7) < 0); },
+         "assertion failed: (answer() <=> 7) < 0\n  left: greater\n right: 0"},
+        {"<=> against 0 without parentheses", [] { HARNESS_CHECK(answer() <=> 42 == 0); }, std::nullopt},
+        {"0 against the result of <=>", [] { HARNESS_CHECK(0 > (answer() <=> 7)); },
+         "assertion failed: 0 > (answer() <=> 7)\n  left: 0\n right: greater"},
         {"none", [] { HARNESS_CHECK(std::optional<int>{3} == std::nullopt); },
          "assertion failed: std::optional<int>{3} == std::nullopt\n  left: Some(3)\n right: None"},
         {"false of a comparison", [] { HARNESS_CHECK_FALSE(answer() == 42); },

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -70,6 +71,35 @@ TEST(RenderValue, ShowsTextsQuoted) {
     EXPECT_EQ(rendered("literal"), R"("literal")");
     EXPECT_EQ(rendered("view"sv), R"("view")");
     EXPECT_EQ(rendered(std::string("a\"b")), R"("a\"b")");
+    // A fixed field ends at its first null or at its end, whichever comes first.
+    const struct {
+        char magic[4];
+        char version[4];
+    } header{{'R', 'I', 'F', 'F'}, {'1', '\0', '9', '9'}};
+    EXPECT_EQ(rendered(header.magic), R"("RIFF")");
+    EXPECT_EQ(rendered(header.version), R"("1")");
+}
+
+// A value or the error in its place, as std::expected holds them.
+struct Parsed {
+    std::optional<int> value;
+    std::string reason;
+
+    [[nodiscard]] bool has_value() const { return value.has_value(); }
+    [[nodiscard]] int operator*() const { return *value; }
+    [[nodiscard]] const std::string& error() const { return reason; }
+};
+
+TEST(RenderValue, ShowsAnExpectedValueOrItsError) {
+    EXPECT_EQ(rendered(Parsed{12, ""}), "Value(12)");
+    EXPECT_EQ(rendered(Parsed{std::nullopt, "bad digit"}), R"(Error("bad digit"))");
+}
+
+TEST(RenderValue, ShowsTheResultOfAThreeWayComparisonByName) {
+    EXPECT_EQ(rendered(1 <=> 2), "less");
+    EXPECT_EQ(rendered(std::weak_ordering::equivalent), "equal");
+    EXPECT_EQ(rendered(2.0 <=> 1.0), "greater");
+    EXPECT_EQ(rendered(std::numeric_limits<double>::quiet_NaN() <=> 1.0), "unordered");
 }
 
 struct ShownCase {
