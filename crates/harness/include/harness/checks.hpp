@@ -85,17 +85,14 @@ inline constexpr bool always_false = false;
 // macros so that the position is where the macro's name stands while the
 // checked expressions keep their own positions: inside a function-like
 // macro's arguments the compiler would report every position as the macro's.
-// Where the expressions are shown, a function-like part follows that hands
-// the check its arguments' spelling (`quoting`) and then the arguments.
+// Where the expressions are shown, a function-like part follows that gives
+// the check its arguments' spelling as its last member and then calls it
+// with the arguments.
 template <Relation relation>
 struct ComparisonCheck {
     SourcePosition where;
     Severity severity = Severity::fatal;
     std::string_view spelled{};
-
-    [[nodiscard]] constexpr ComparisonCheck quoting(std::string_view arguments) const noexcept {
-        return {where, severity, arguments};
-    }
 
     template <class Left, class Right>
     HARNESS_CHECK_CALL_ void operator()(const Left& left, const Right& right) const {
@@ -316,10 +313,6 @@ struct ConditionCheck {
     bool expected = true;
     std::string_view spelled{};
 
-    [[nodiscard]] constexpr ConditionCheck quoting(std::string_view arguments) const noexcept {
-        return {where, severity, expected, arguments};
-    }
-
     template <class Condition>
     HARNESS_CHECK_CALL_ void operator()(const Condition& condition) const {
         if constexpr (std::is_constructible_v<bool, const Condition&>) {
@@ -355,10 +348,6 @@ struct NearCheck {
     Severity severity = Severity::fatal;
     std::string_view spelled{};
 
-    [[nodiscard]] constexpr NearCheck quoting(std::string_view arguments) const noexcept {
-        return {where, severity, arguments};
-    }
-
     template <class Left, class Right, class Limit>
     HARNESS_CHECK_CALL_ void operator()(const Left& left, const Right& right, const Limit& limit) const {
         static_assert(std::is_arithmetic_v<Left> && std::is_arithmetic_v<Right>,
@@ -389,10 +378,6 @@ struct ContainsCheck {
     SourcePosition where;
     Severity severity = Severity::fatal;
     std::string_view spelled{};
-
-    [[nodiscard]] constexpr ContainsCheck quoting(std::string_view arguments) const noexcept {
-        return {where, severity, arguments};
-    }
 
     template <class Haystack, class Needle>
     HARNESS_CHECK_CALL_ void operator()(const Haystack& haystack, const Needle& needle) const {
@@ -547,20 +532,25 @@ private:
 #define HARNESS_SHOW_EXPRESSIONS 1
 #endif
 
+// A check's braces close in what follows its position: after the spelling
+// of its arguments where the expressions are shown, at once where not.
+// clang-format off
 #define HARNESS_VALUE_CHECK_(type, severity) \
-    ::harness::type { ::harness::SourcePosition::current(), ::harness::Severity::severity }
+    ::harness::type{::harness::SourcePosition::current(), ::harness::Severity::severity HARNESS_CHECK_END_
 #define HARNESS_CONDITION_CHECK_(severity, expected) \
-    ::harness::ConditionCheck { ::harness::SourcePosition::current(), ::harness::Severity::severity, expected }
+    ::harness::ConditionCheck{::harness::SourcePosition::current(), ::harness::Severity::severity, expected \
+                              HARNESS_CHECK_END_
 #if HARNESS_SHOW_EXPRESSIONS
-#define HARNESS_QUOTING_(...) .quoting(#__VA_ARGS__)(__VA_ARGS__)
-#define HARNESS_VALUES_ HARNESS_QUOTING_
-#define HARNESS_CONDITION_ HARNESS_DECOMPOSING_
-#define HARNESS_DECOMPOSING_(...) .quoting(#__VA_ARGS__)(::harness::Decomposer{} <=> __VA_ARGS__)
+#define HARNESS_CHECK_END_
+#define HARNESS_VALUES_(...) , #__VA_ARGS__}(__VA_ARGS__)
+#define HARNESS_CONDITION_(...) , #__VA_ARGS__}(::harness::Decomposer{} <=> __VA_ARGS__)
 #else
 // The user's own parentheses follow, as a call of the check.
+#define HARNESS_CHECK_END_ }
 #define HARNESS_VALUES_
 #define HARNESS_CONDITION_
 #endif
+// clang-format on
 
 // CHECK(condition): the condition holds; CHECK_FALSE(condition): it does not.
 // The message quotes the condition as written: as the compiler spells it, or
