@@ -35,7 +35,7 @@ void SectionTree::begin_pass() noexcept {
     progressed_ = false;
 }
 
-SectionTree::Node& SectionTree::child_of(Node& parent, std::string_view name, const SourcePosition& where) {
+SectionTree::Node& SectionTree::child_of(Node& parent, std::string_view name, const SourcePosition& where) const {
     // A section is known by its name and line: one that a loop meets again is
     // the same, and two of one name on different lines are two.
     const auto same = [&](const std::unique_ptr<Node>& child) {

@@ -67,7 +67,7 @@ private:
         [[nodiscard]] bool all_children_finished() const noexcept;
     };
 
-    [[nodiscard]] Node& child_of(Node& parent, std::string_view name, const SourcePosition& where);
+    [[nodiscard]] Node& child_of(Node& parent, std::string_view name, const SourcePosition& where) const;
     void fail_section_not_met_again() const;
     [[nodiscard]] static std::string path_of(const Node* innermost);
 
