@@ -14,11 +14,16 @@ class SectionTree;
 // siblings. The test's body runs once for each innermost section, from its
 // top each time: the code before, between and after sections runs on every
 // pass, and each pass enters the first unfinished section at each level and
-// passes by the others. A check that fails inside a section names the path
-// of sections, outermost first, as notes ("  with: section "name"").
+// passes by the others; of those, one that earlier passes met comes before
+// one met for the first time. A check that fails inside a section names the
+// path of sections, outermost first, as notes ("  with: section "name"").
 // A fatal failure or an exception ends the pass and finishes the section it
 // happened in; the sections that remain run on the passes after it. A skip
-// ends the test, and so does a pass that finishes no section.
+// ends the test, and so does a pass that finishes no section: one that ran
+// to its end then did not meet a section that an earlier pass met, as when a
+// name holds a seed or a counter, and it fails as a non-fatal check naming
+// that section. A section must be met by the same name on every pass until
+// it has run.
 // Sections run on the thread that runs the test's body: met on any other
 // thread, a section fails as a non-fatal check does and its block is passed by.
 class [[nodiscard]] Section {

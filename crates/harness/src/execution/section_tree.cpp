@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "harness/checks.hpp"
 #include "harness/render.hpp"
 
 namespace harness {
@@ -24,15 +25,17 @@ bool SectionTree::Node::all_children_finished() const noexcept {
 }
 
 void SectionTree::begin_pass() noexcept {
+    ++pass_;
     current_ = &root_;
     root_.entered_child = false;
+    root_.known_child_unfinished = !root_.all_children_finished();
     deepest_ = nullptr;
     thrown_in_ = nullptr;
     unwound_to_ = nullptr;
     progressed_ = false;
 }
 
-SectionTree::Node& SectionTree::child_of(Node& parent, std::string_view name, const SourcePosition& where) {
+SectionTree::Node& SectionTree::child_of(Node& parent, std::string_view name, const SourcePosition& where) const {
     // A section is known by its name and line: one that a loop meets again is
     // the same, and two of one name on different lines are two.
     const auto same = [&](const std::unique_ptr<Node>& child) {
@@ -46,6 +49,7 @@ SectionTree::Node& SectionTree::child_of(Node& parent, std::string_view name, co
     child->name = name;
     child->where = where;
     child->parent = &parent;
+    child->first_met = pass_;
     return *parent.children.emplace_back(std::move(child));
 }
 
@@ -55,8 +59,10 @@ bool SectionTree::enter(std::string_view name, const SourcePosition& where) {
     thrown_in_ = nullptr;
     unwound_to_ = nullptr;
     if (section.finished || current_->entered_child) return false;
+    if (section.first_met == pass_ && current_->known_child_unfinished) return false;
     current_->entered_child = true;
     section.entered_child = false;
+    section.known_child_unfinished = !section.all_children_finished();
     current_ = &section;
     deepest_ = &section;
     return true;
@@ -82,11 +88,33 @@ void SectionTree::leave(bool by_exception) noexcept {
     if (section.finished) progressed_ = true;
 }
 
-bool SectionTree::another_pass(bool cut_short) const noexcept {
-    if (!progressed_) return false;
+bool SectionTree::end_pass(bool cut_short) {
+    if (!progressed_) {
+        // Cut short, the pass may have stopped before the sections it would
+        // meet, and its failure tells why.
+        if (!cut_short) fail_section_not_met_again();
+        return false;
+    }
     // Cut short inside a section, the pass met none of those after it.
     if (cut_short && unwound_to_ != nullptr) return true;
     return !root_.all_children_finished();
+}
+
+void SectionTree::fail_section_not_met_again() const {
+    // The innermost section that the pass entered, which it left unfinished
+    // as it finished none, entered no child: the first of its unfinished
+    // children, met by an earlier pass, it did not meet. A body without
+    // sections has none.
+    const Node& innermost = deepest_ != nullptr ? *deepest_ : root_;
+    const auto not_met =
+        std::ranges::find_if(innermost.children, [](const std::unique_ptr<Node>& child) { return !child->finished; });
+    if (not_met == innermost.children.end()) return;
+    const Node& section = **not_met;
+    fail_check_and_go_on(section_note(section.name) +
+                             " was met on one pass but not on the next, so it did not run: a section must be met, "
+                             "by the same name, on every pass until it has run" +
+                             path_of(section.parent),
+                         section.where);
 }
 
 std::string SectionTree::pass_path() const { return path_of(deepest_); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,8 +26,10 @@ public:
     // A pass starts at the body's top, inside no section.
     void begin_pass() noexcept;
     // Whether the pass enters the section met where it stands: the first
-    // unfinished one of each level, and no other of that level. Until the
-    // matching leave, the pass stands in it.
+    // unfinished one of each level, and no other of that level. One met for
+    // the first time waits while a section that earlier passes met there is
+    // unfinished, so that a name that differs on each pass cannot keep its
+    // siblings from running. Until the matching leave, the pass stands in it.
     [[nodiscard]] bool enter(std::string_view name, const SourcePosition& where);
     // Leaves the section that the pass stands in. A section is finished once
     // none of the sections met in it is unfinished. An exception finishes the
@@ -34,10 +37,11 @@ public:
     // and leaves those around it unfinished, as their later sections are not
     // met yet.
     void leave(bool by_exception) noexcept;
-    // Whether another pass has a section to run, after one that ended,
-    // `cut_short` by an exception or not; a pass that finished no section
-    // would repeat itself, and ends the test.
-    [[nodiscard]] bool another_pass(bool cut_short) const noexcept;
+    // Ends the pass, `cut_short` by an exception or not, and tells whether
+    // another has a section to run. A pass that finished no section would
+    // repeat itself, and ends the test; if it ran to its end, it did not meet
+    // a section that an earlier pass met, which it fails as a non-fatal check.
+    [[nodiscard]] bool end_pass(bool cut_short);
 
     // The sections that the pass entered, as the lines that notes add to a
     // failure: "\n  with: section "NAME"" each, outermost first.
@@ -51,17 +55,25 @@ private:
         SourcePosition where;
         Node* parent = nullptr;
         std::vector<std::unique_ptr<Node>> children;
+        // The pass, counted from 1, that met it first.
+        std::size_t first_met = 0;
         bool finished = false;
         // Whether the pass entered one of the children, and so passes by the others.
         bool entered_child = false;
+        // Whether, as the pass entered it, one of the children was unfinished:
+        // all of them were met by earlier passes then.
+        bool known_child_unfinished = false;
 
         [[nodiscard]] bool all_children_finished() const noexcept;
     };
 
-    [[nodiscard]] static Node& child_of(Node& parent, std::string_view name, const SourcePosition& where);
+    [[nodiscard]] Node& child_of(Node& parent, std::string_view name, const SourcePosition& where) const;
+    void fail_section_not_met_again() const;
     [[nodiscard]] static std::string path_of(const Node* innermost);
 
     Node root_;
+    // The running pass's number.
+    std::size_t pass_ = 0;
     Node* current_ = &root_;
     // The last section that the pass entered: the innermost of its path.
     Node* deepest_ = nullptr;

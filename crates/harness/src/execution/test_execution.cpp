@@ -50,7 +50,7 @@ void run_body(const TestDescriptor& test) {
     PassEnd end = PassEnd::returned;
     do {
         end = run_pass(test, sections);
-    } while (end != PassEnd::skipped && sections.another_pass(end == PassEnd::thrown));
+    } while (end != PassEnd::skipped && sections.end_pass(end == PassEnd::thrown));
 }
 
 // Whether the body's end is the one the test expects.

@@ -105,6 +105,17 @@ void section_met_on_a_later_pass_body() {
     trace += '|';
 }
 
+// Known sections come before those met for the first time: "late" waits for "b".
+void section_met_on_a_later_pass_before_a_known_one_body() {
+    ++passes;
+    SECTION("a") { mark("a"); }
+    if (passes >= 2) {
+        SECTION("late") { mark("late"); }
+    }
+    SECTION("b") { mark("b"); }
+    trace += '|';
+}
+
 void same_name_on_two_lines_body() {
     SECTION("twin") { mark("first"); }
     SECTION("twin") { mark("second"); }
@@ -132,6 +143,8 @@ TEST(Section, TheBodyRunsOnceForEachInnermostSectionFromItsTop) {
         {"sections of a helper that the body calls", harness::test_function<sections_of_a_helper_body>,
          "outer x |outer y |"},
         {"first met on a later pass", harness::test_function<section_met_on_a_later_pass_body>, "a |b |late |"},
+        {"first met on a later pass, before a known one",
+         harness::test_function<section_met_on_a_later_pass_before_a_known_one_body>, "a |b |late |"},
         {"one name on two lines is two sections", harness::test_function<same_name_on_two_lines_body>,
          "first |second |"},
     };
@@ -233,17 +246,6 @@ void fatal_failure_before_any_section_body() {
     trace += '|';
 }
 
-// A section met on the first pass alone cannot run: the second pass finishes
-// nothing, and the test ends.
-void section_met_only_once_body() {
-    ++passes;
-    SECTION("a") { mark("a"); }
-    if (passes == 1) {
-        SECTION("gone") { mark("gone"); }
-    }
-    trace += '|';
-}
-
 // A fatal check that fails in the teardown after the sections ends each pass,
 // yet every section runs.
 void fatal_failure_after_the_sections_body() {
@@ -275,14 +277,96 @@ TEST(Section, AFailedPassLetsTheRemainingSectionsRun) {
         {"skip: ends the test", harness::test_function<skip_body>, "a ", ResultKind::ignored},
         {"fatal failure outside sections: no progress", harness::test_function<fatal_failure_before_any_section_body>,
          "setup a |setup ", ResultKind::failed},
-        {"a section that is not met again: no progress", harness::test_function<section_met_only_once_body>, "a ||",
-         ResultKind::ok},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.what);
         const TestResult result = execute(c.function);
         EXPECT_EQ(result.kind, c.kind) << result.captured_output;
         EXPECT_EQ(trace, c.trace);
+    }
+}
+
+// A body whose sections change from pass to pass could repeat itself until
+// it is killed: past ten passes, it fails before any section, and that pass,
+// which finishes none, ends the test.
+void stop_a_runaway() {
+    ++passes;
+    HARNESS_CHECK_LE(passes, 10);
+}
+
+// The line of the section named after its pass.
+unsigned seed_line = 0;
+
+// Its name made of what differs on each pass, as a seed, the time or an address.
+void named_after_its_pass_body() {
+    stop_a_runaway();
+    seed_line = __LINE__ + 1;
+    SECTION("seed " + std::to_string(passes)) { mark("seed"); }
+    SECTION("second") { mark("second"); }
+    trace += '|';
+}
+
+// The sections after the one that holds it never run.
+void named_after_its_pass_in_a_section_body() {
+    stop_a_runaway();
+    SECTION("outer") {
+        mark("outer");
+        SECTION("seed " + std::to_string(passes)) { mark("seed"); }
+        SECTION("inner") { mark("inner"); }
+    }
+    SECTION("after") { mark("after"); }
+    trace += '|';
+}
+
+// Met twice on each pass, and so known on its second meeting: the pass that
+// first met it must still pass it by.
+void named_after_its_pass_in_a_loop_body() {
+    stop_a_runaway();
+    for (int turn = 0; turn < 2; ++turn) {
+        SECTION("seed " + std::to_string(passes)) { mark("seed"); }
+    }
+    SECTION("second") { mark("second"); }
+    trace += '|';
+}
+
+void section_met_only_on_the_first_pass_body() {
+    ++passes;
+    SECTION("a") { mark("a"); }
+    if (passes == 1) {
+        SECTION("gone") { mark("gone"); }
+    }
+    trace += '|';
+}
+
+struct PassedByCase {
+    const char* what;
+    harness::TestFunction function;
+    const char* trace;
+    // The section that the failure names, and the notes of the sections around it.
+    const char* section;
+    const char* path;
+};
+
+TEST(Section, OneThatAPassMetAndTheNextDidNotFailsTheTestAndEndsIt) {
+    const PassedByCase cases[] = {
+        {"named after its pass", harness::test_function<named_after_its_pass_body>, "seed |second ||", "seed 2", ""},
+        {"named after its pass, in a section", harness::test_function<named_after_its_pass_in_a_section_body>,
+         "outer seed |outer inner |outer |", "seed 2", "\n  with: section \"outer\""},
+        {"named after its pass, in a loop", harness::test_function<named_after_its_pass_in_a_loop_body>,
+         "seed |second ||", "seed 2", ""},
+        {"behind a condition that only the first pass meets",
+         harness::test_function<section_met_only_on_the_first_pass_body>, "a ||", "gone", ""},
+    };
+    for (const PassedByCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestResult result = execute(c.function);
+        EXPECT_EQ(result.kind, ResultKind::failed);
+        EXPECT_EQ(trace, c.trace);
+        EXPECT_EQ(result.failure_message, "section \"" + std::string(c.section) +
+                                              "\" was met on one pass but not on the next, so it did not run: a "
+                                              "section must be met, by the same name, on every pass until it has run" +
+                                              c.path)
+            << result.captured_output;
     }
 }
 
@@ -379,6 +463,15 @@ TEST(Section, AnExceptionOrAReturnedFailureNamesTheSectionsOfItsPass) {
         const TestResult result = execute(c.function);
         EXPECT_EQ(result.failure_message, c.message) << result.captured_output;
     }
+}
+
+TEST(Section, OnePassedByFailsWhereItStandsAfterAPassThatRanToItsEnd) {
+    const TestResult named = execute(harness::test_function<named_after_its_pass_body>);
+    const std::string position = "section_test.cpp:" + std::to_string(seed_line) + ":";
+    EXPECT_EQ(count(named.captured_output.view(), position), 1U) << named.captured_output;
+    // Its own failure tells why the pass met none of the sections after it.
+    const TestResult cut_short = execute(harness::test_function<fatal_failure_before_any_section_body>);
+    EXPECT_EQ(count(cut_short.captured_output.view(), "did not run"), 0U) << cut_short.captured_output;
 }
 
 void section_on_a_thread_of_the_test_body() {
