@@ -173,7 +173,8 @@ struct TestRegistration {
 // harness_render or operator<<), else the row's 0-based index; control
 // characters in it are written as escapes (`\n`), and an empty one is the
 // index. Rows that share a label are told apart by their number among them,
-// from 1 in row order: `name::label::1`, `name::label::2`.
+// from 1 in row order: `name::label::1`, `name::label::2`; an index is not
+// numbered.
 #define HARNESS_TEST_ROWS(name, rows, ...)                                                                             \
     struct harness_rows_of_##name {                                                                                    \
         static void body(const ::harness::RowOf<decltype(rows)>& row);                                                 \
