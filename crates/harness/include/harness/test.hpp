@@ -173,7 +173,8 @@ struct TestRegistration {
 // harness_render or operator<<), else the row's 0-based index; control
 // characters in it are written as escapes (`\n`), and an empty one is the
 // index. Rows that share a label are told apart by their number among them,
-// from 1 in row order: `name::label::1`, `name::label::2`.
+// from 1 in row order: `name::label::1`, `name::label::2`; an index is not
+// numbered.
 #define HARNESS_TEST_ROWS(name, rows, ...)                                                                             \
     struct harness_rows_of_##name {                                                                                    \
         static void body(const ::harness::RowOf<decltype(rows)>& row);                                                 \
@@ -188,13 +189,15 @@ struct TestRegistration {
 // a template whose type parameter is `TestType`. Each name holds its type as
 // the list writes it, with a space only between two words and after each
 // comma (`std::map<int, long>`), so that it is the same whatever the
-// compiler. A template argument such as `1 < 2`, whose `<` opens nothing,
-// hides the commas after it: it is written in parentheses, `(1 < 2)`.
+// compiler. The list may be a macro that several tests share, `#define
+// INTEGERS (short, int)`, and the names then hold the types it stands for.
+// A template argument such as `1 < 2`, whose `<` opens nothing, hides the
+// commas after it: it is written in parentheses, `(1 < 2)`.
 #define HARNESS_TEST_TYPES(name, types, ...)                                                                          \
     struct harness_types_of_##name {                                                                                  \
         template <class TestType>                                                                                     \
         static void body();                                                                                           \
-        static constexpr const char* written = #types;                                                                \
+        static constexpr const char* written = HARNESS_SPELLED_(types);                                               \
         HARNESS_DECLARED_IN_                                                                                          \
     };                                                                                                                \
     HARNESS_REGISTRATION_(                                                                                            \
@@ -204,6 +207,9 @@ struct TestRegistration {
     void harness_types_of_##name::body()
 
 #define HARNESS_WITHOUT_PARENTHESES_(...) __VA_ARGS__
+// The text of its argument once its macros are expanded: a list given by a
+// macro is spelled as the types it stands for.
+#define HARNESS_SPELLED_(...) #__VA_ARGS__
 
 // HARNESS_TEST_FIXTURE(Fixture, name, attributes...) { body }: the test
 // `name`, whose body runs as a member of a type derived from Fixture, on a

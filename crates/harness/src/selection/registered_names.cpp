@@ -87,18 +87,29 @@ std::string row_test_name(std::string_view base, std::string_view label, std::si
     return name;
 }
 
-void number_repeated_names(std::vector<std::string>& names) {
+std::vector<std::string> row_test_names(std::string_view base, const std::vector<std::string>& labels) {
+    std::vector<std::string> names;
+    names.reserve(labels.size());
+    for (std::size_t index = 0; index < labels.size(); ++index) {
+        names.push_back(row_test_name(base, labels[index], index));
+    }
+    // An index names its row alone: numbered with a label's rows, it would
+    // change the numbers of theirs.
     struct Count {
         std::size_t total = 0;
         std::size_t numbered = 0;
     };
     std::unordered_map<std::string, Count> counts;
     counts.reserve(names.size());
-    for (const std::string& name : names) ++counts[name].total;
-    for (std::string& name : names) {
-        Count& count = counts[name];
-        if (count.total > 1) name += "::" + std::to_string(++count.numbered);
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (!labels[index].empty()) ++counts[names[index]].total;
     }
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (labels[index].empty()) continue;
+        Count& count = counts[names[index]];
+        if (count.total > 1) names[index] += "::" + std::to_string(++count.numbered);
+    }
+    return names;
 }
 
 std::vector<std::string> typed_test_names(std::string_view base, std::string_view written) {

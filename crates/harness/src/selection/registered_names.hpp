@@ -17,9 +17,12 @@ namespace harness {
 // listing, or the row's index when the label is empty.
 [[nodiscard]] std::string row_test_name(std::string_view base, std::string_view label, std::size_t index);
 
-// Gives each name that stands more than once its number among those, from 1
-// in order: `name::1`, `name::2`.
-void number_repeated_names(std::vector<std::string>& names);
+// The names of the row tests of a table, from the rows' labels: each as
+// row_test_name makes it, and a label's that stands more than once with its
+// number among those rows, from 1 in row order: `base::4::1`, `base::4::2`.
+// An unlabelled row keeps its index, unnumbered; one that a label names too
+// is left to the table's check of names registered twice.
+[[nodiscard]] std::vector<std::string> row_test_names(std::string_view base, const std::vector<std::string>& labels);
 
 // The names of the tests of a list of types as written, "(int, std::map<int,long>)":
 // `base<int>`, `base<std::map<int, long>>`, each type with a space only

@@ -39,12 +39,10 @@ TestDescriptor described(const TestRegistration& registration) {
 }
 
 void add_rows(std::vector<TestDescriptor>& tests, const TestDescriptor& table, const TestRows& rows) {
-    std::vector<std::string> names;
-    names.reserve(rows.count);
-    for (std::size_t index = 0; index < rows.count; ++index) {
-        names.push_back(row_test_name(table.name, rows.label(index), index));
-    }
-    number_repeated_names(names);
+    std::vector<std::string> labels;
+    labels.reserve(rows.count);
+    for (std::size_t index = 0; index < rows.count; ++index) labels.push_back(rows.label(index));
+    std::vector<std::string> names = row_test_names(table.name, labels);
     for (std::size_t index = 0; index < rows.count; ++index) {
         TestDescriptor& row = tests.emplace_back(table);
         row.name = std::move(names[index]);

@@ -50,24 +50,22 @@ TEST(RowTestName, EscapesControlCharactersAndFallsBackToTheIndex) {
     }
 }
 
-TEST(NumberRepeatedNames, NumbersEachNameThatRepeatsAmongItsOwnInOrder) {
+TEST(RowTestNames, NumberEachLabelThatRepeatsAmongItsOwnRowsInOrder) {
     struct Case {
+        std::vector<std::string> labels;
         std::vector<std::string> names;
-        std::vector<std::string> numbered;
     };
     const Case cases[] = {
         {{}, {}},
-        {{"t::a", "t::b"}, {"t::a", "t::b"}},
-        {{"t::a", "t::b", "t::a", "t::a", "t::b", "t::c"},
-         {"t::a::1", "t::b::1", "t::a::2", "t::a::3", "t::b::2", "t::c"}},
+        {{"a", "b"}, {"t::a", "t::b"}},
+        {{"a", "b", "a", "a", "b", "c"}, {"t::a::1", "t::b::1", "t::a::2", "t::a::3", "t::b::2", "t::c"}},
+        // Unlabelled rows are named by their index, which no label's rows count.
+        {{"4", "5", "4", "", "", "4"}, {"t::4::1", "t::5", "t::4::2", "t::3", "t::4", "t::4::3"}},
         // Taken already: left to the table's check of names registered twice.
-        {{"t::a", "t::a::1", "t::a"}, {"t::a::1", "t::a::1", "t::a::2"}},
+        {{"a", "a::1", "a"}, {"t::a::1", "t::a::1", "t::a::2"}},
+        {{"1", ""}, {"t::1", "t::1"}},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> names = c.names;
-        harness::number_repeated_names(names);
-        EXPECT_EQ(names, c.numbered);
-    }
+    for (const Case& c : cases) EXPECT_EQ(harness::row_test_names("t", c.labels), c.names);
 }
 
 TEST(TypedTestNames, HoldEachTypeAsWrittenWithItsSpacesNormalised) {

@@ -29,6 +29,10 @@ template <>
 constexpr std::string_view spelled<std::map<int, long>> = "std::map<int, long>";
 template <>
 constexpr std::string_view spelled<unsigned long> = "unsigned long";
+template <>
+constexpr std::string_view spelled<short> = "short";
+template <>
+constexpr std::string_view spelled<long long> = "long long";
 
 }  // namespace
 
@@ -43,6 +47,12 @@ HARNESS_TEST_TYPES(pairs, (std::pair<int, char>)) {
     CHECK_EQ(pair.second, 'a');
 }
 
+// One list that two tests share, given by a macro, as is a type in it.
+#define WIDEST_INTEGER long long
+#define INTEGERS (short, WIDEST_INTEGER)
+HARNESS_TEST_TYPES(widens, INTEGERS) { types_seen.emplace_back(spelled<TestType>); }
+HARNESS_TEST_TYPES(narrows, INTEGERS) { types_seen.emplace_back(spelled<TestType>); }
+
 namespace {
 
 using harness::TestDescriptor;
@@ -50,17 +60,20 @@ using harness::TestDescriptor;
 TEST(TypedTests, AreNamedAfterTheirTypesAsWritten) {
     EXPECT_EQ(names_of(harness::TestRegistration::all()),
               (std::vector<std::string>{"holds<int>", "holds<std::map<int, long>>", "holds<std::string>",
-                                        "holds<unsigned long>", "pairs<std::pair<int, char>>"}));
+                                        "holds<unsigned long>", "narrows<long long>", "narrows<short>",
+                                        "pairs<std::pair<int, char>>", "widens<long long>", "widens<short>"}));
 }
 
 TEST(TypedTests, EachRunsTheBodyWithItsType) {
     const std::vector<TestDescriptor> tests = harness::TestRegistration::all();
     types_seen.clear();
-    for (const std::string_view name : {"holds<unsigned long>", "holds<std::map<int, long>>", "holds<int>",
-                                        "holds<std::string>", "pairs<std::pair<int, char>>"}) {
+    for (const std::string_view name :
+         {"holds<unsigned long>", "holds<std::map<int, long>>", "holds<int>", "holds<std::string>",
+          "pairs<std::pair<int, char>>", "widens<long long>", "widens<short>", "narrows<short>"}) {
         EXPECT_TRUE(named(tests, name).call().succeeded()) << name;
     }
-    EXPECT_EQ(types_seen, (std::vector<std::string>{"unsigned long", "std::map<int, long>", "int", "std::string"}));
+    EXPECT_EQ(types_seen, (std::vector<std::string>{"unsigned long", "std::map<int, long>", "int", "std::string",
+                                                    "long long", "short", "short"}));
 }
 
 TEST(TypedTests, EachHasTheAttributesAndStandsWhereTheMacroNamesIt) {
