@@ -108,7 +108,7 @@ for framework in "${frameworks[@]}"; do
         doctest_median=$(median "${runs_of_doctest[@]}")
         printf '%12.2f %12.2f' "${medians[$framework$level]}" \
             "$(awk -v a="${medians[$framework$level]}" -v b="$doctest_median" 'BEGIN { print a / b }')"
-        ranges+=("$level $(printf '%s\n' "${runs_of_framework[@]}" | sort -g | sed -n '1p;$p' | paste -sd-)")
+        ranges+=("$level $(range "${runs_of_framework[@]}")")
     done
     printf '    %s\n' "${ranges[*]}"
 done

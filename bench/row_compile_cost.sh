@@ -156,7 +156,7 @@ for framework in "${frameworks[@]}"; do
         printf '%10.2f %10.0f %10.1f' "$(median "${times[@]}")" \
             "$(awk -v kib="$(median "${peak_runs[@]}")" 'BEGIN { print kib / 1024 }')" \
             "$(awk -v bytes="$(median "${size_runs[@]}")" 'BEGIN { print bytes / 1048576 }')"
-        ranges+=("$level $(printf '%s\n' "${times[@]}" | sort -g | sed -n '1p;$p' | paste -sd-)")
+        ranges+=("$level $(range "${times[@]}")")
     done
     printf '    %s\n' "${ranges[*]}"
 done
