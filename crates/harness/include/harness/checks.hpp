@@ -123,12 +123,12 @@ private:
 template <Relation relation, ComparisonCategory Category>
 [[nodiscard]] constexpr bool holds_against_zero(Category result) noexcept {
     switch (relation) {
-        case Relation::equal: return result == 0;
-        case Relation::not_equal: return result != 0;
-        case Relation::less: return result < 0;
-        case Relation::less_equal: return result <= 0;
-        case Relation::greater: return result > 0;
-        case Relation::greater_equal: return result >= 0;
+        case Relation::equal: return std::is_eq(result);
+        case Relation::not_equal: return std::is_neq(result);
+        case Relation::less: return std::is_lt(result);
+        case Relation::less_equal: return std::is_lteq(result);
+        case Relation::greater: return std::is_gt(result);
+        case Relation::greater_equal: return std::is_gteq(result);
     }
     return false;
 }

@@ -231,7 +231,7 @@ void render_value(std::string& out, const T& value) {
     } else if constexpr (std::is_pointer_v<T>) {
         render_address(out, reinterpret_cast<std::uintptr_t>(value));  // NOLINT(*-reinterpret-cast)
     } else if constexpr (ComparisonCategory<T>) {
-        out += value < 0 ? "less" : value > 0 ? "greater" : value == 0 ? "equal" : "unordered";
+        out += std::is_lt(value) ? "less" : std::is_gt(value) ? "greater" : std::is_eq(value) ? "equal" : "unordered";
     } else if constexpr (ExpectedLike<T>) {
         if (value.has_value()) {
             out += "Value(";
