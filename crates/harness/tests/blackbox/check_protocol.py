@@ -14,7 +14,7 @@
                                    --stale, a longer JUnit file and a half-written one of an earlier
                                    run stand where the run writes them.
 
-Variables named HARNESS_* are removed from the environment, as tests/blackbox/expect_output.py does;
+Variables named HARNESS_* are removed from the environment, as expect_output.py beside it does;
 --env NAME=VALUE sets one. The first word of COMMAND that is an executable file may follow an
 emulator's words (--emulator-words N says how many).
 """

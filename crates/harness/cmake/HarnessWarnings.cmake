@@ -1,7 +1,9 @@
-option(WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ON)
+include_guard(GLOBAL)
+option(HARNESS_WARNINGS_AS_ERRORS "Treat the warnings of harness_warnings() as errors" ON)
 
-# The project's own targets get the full warning set; third-party code does not.
-function(project_warnings target)
+# The warning set that the harness's developers build their own targets with;
+# third-party code does not get it.
+function(harness_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
         -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align -Wnull-dereference -Wdouble-promotion
@@ -17,7 +19,7 @@ function(project_warnings target)
        AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE -Wno-restrict)
     endif()
-    if(WARNINGS_AS_ERRORS)
+    if(HARNESS_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
 endfunction()
