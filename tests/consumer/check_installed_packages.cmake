@@ -4,22 +4,7 @@
 # passing, and, with BROKEN_LISTINGS, each broken listing reported as a failure.
 cmake_minimum_required(VERSION 3.25)
 
-function(run expectation out)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(expectation STREQUAL "SUCCEEDS" AND NOT result EQUAL 0)
-        message(FATAL_ERROR "Failed (${result}): ${ARGN}\n${output}")
-    elseif(expectation STREQUAL "FAILS" AND result EQUAL 0)
-        message(FATAL_ERROR "Succeeded, but should have failed: ${ARGN}\n${output}")
-    endif()
-    set(${out} "${output}" PARENT_SCOPE)
-endfunction()
-
-function(expect_text output text)
-    string(FIND "${output}" "${text}" found)
-    if(found EQUAL -1)
-        message(FATAL_ERROR "Expected \"${text}\" in:\n${output}")
-    endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/steps.cmake")
 
 # The names of consumer_tests.cpp, as the discovery with PREFIX and SUFFIX registers them.
 function(expect_listed output prefix suffix)
