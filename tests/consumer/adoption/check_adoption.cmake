@@ -68,8 +68,13 @@ run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-f
 expect_text("${output}" "100% tests passed, 0 tests failed out of 7")
 expect_text("${output}" "stock/a_failure_names_the_generated_file (Skipped)")
 
-# The ignored tests fail, each naming its file from its root, with its condition quoted.
-# (execute_process itself, since run's arguments would split COMMAND's list.)
+# The ignored tests fail, each naming its file from its root; the listing
+# finds where each test's name stands in the embedded texts. (execute_process
+# itself, since run's arguments would split COMMAND's list.)
 execute_process(COMMAND "${CMAKE_COMMAND}" "-DCOMMAND=${build}/stock_tests;--include-ignored;--test-threads;1"
                 -DSTATUS=101 "-DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/run.txt" -P "${CMAKE_CURRENT_LIST_DIR}/../expect_run.cmake"
+    COMMAND_ERROR_IS_FATAL ANY)
+set(listing "${CMAKE_COMMAND};-E;env;HARNESS_BOOTSTRAP=1;${build}/stock_tests;--list;--format;json;-Zunstable-options")
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DCOMMAND=${listing}" "-DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/listing.jsonl"
+                -P "${CMAKE_CURRENT_LIST_DIR}/../expect_run.cmake"
     COMMAND_ERROR_IS_FATAL ANY)
