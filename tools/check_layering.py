@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when an #include crosses a line that the harness's layering forbids.
 
-The rule is the table in crates/harness/README.md, read from there so that
+The rule is the table in crates/harness/src/README.md, read from there so that
 the page and the check cannot drift apart: for each folder of
 crates/harness/src/, the folders its files may include. Every file may also
 include its own folder and the public headers (include/harness/), and public
@@ -162,7 +162,7 @@ def main():
     harness = os.path.join(root, "crates", "harness")
     problems = []
     try:
-        rule = read_rule(os.path.join(harness, "README.md"))
+        rule = read_rule(os.path.join(harness, "src", "README.md"))
     except (OSError, Violation) as error:
         sys.exit(f"check_layering: {error}")
     count = check_library(harness, root, rule, problems)

@@ -12,8 +12,7 @@ import unittest
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(TOOLS)
 CHECK = os.path.join(TOOLS, "check_layering.py")
-COPIED = ["crates/harness/src", "crates/harness/include", "crates/harness/README.md", "crates/service/src",
-          "crates/service/include"]
+COPIED = ["crates/harness/src", "crates/harness/include", "crates/service/src", "crates/service/include"]
 
 # (what, file to plant in, line to add, text the report must hold)
 CROSSINGS = [
@@ -89,7 +88,7 @@ class CheckLayering(unittest.TestCase):
     def test_a_table_row_that_allows_more_lets_the_include_through(self):
         self.plant("crates/harness/src/text/utf8.cpp", '#include "platform/platform.hpp"')
         self.assertEqual(run_check(self.root).returncode, 1)
-        readme = os.path.join(self.root, "crates/harness/README.md")
+        readme = os.path.join(self.root, "crates/harness/src/README.md")
         text = read(readme)
         row_end = "| nothing |"
         start = text.index("| `text/` |")
@@ -100,7 +99,7 @@ class CheckLayering(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_a_readme_without_the_table_fails(self):
-        with open(os.path.join(self.root, "crates/harness/README.md"), "w", encoding="utf-8") as file:
+        with open(os.path.join(self.root, "crates/harness/src/README.md"), "w", encoding="utf-8") as file:
             file.write("# The harness\n")
         result = run_check(self.root)
         self.assertEqual(result.returncode, 1)

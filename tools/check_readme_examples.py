@@ -4,15 +4,21 @@ fenced block right after it, the file PATH (relative to the repository root) byt
 examples are the code that the build compiles and runs.
 
 Usage: check_readme_examples.py [ROOT [MARKDOWN...]]; by default ROOT is the repository and MARKDOWN
-its README.md."""
+every Markdown file of it that git tracks or would track (not those it ignores, as in a build folder)
+and that marks an example."""
 
 import difflib
 import os
 import re
+import subprocess
 import sys
 
 MARKER = re.compile(r"^<!-- example: (\S+) -->$")
 FENCE = re.compile(r"^(```+)")
+
+
+class Unlisted(Exception):
+    pass
 
 
 def examples(lines):
@@ -29,11 +35,27 @@ def examples(lines):
         yield at + 1, marker.group(1), None if end is None else "".join(l + "\n" for l in lines[at + 2:end])
 
 
-def faults(root, markdown):
+def read_lines(root, markdown):
     with open(os.path.join(root, markdown), encoding="utf-8") as file:
-        lines = file.read().split("\n")
+        return file.read().split("\n")
+
+
+def marked_markdown(root):
+    """The Markdown files under ROOT that git tracks or would track and that mark an example, in path order."""
+    command = ["git", "-C", root, "ls-files", "-z", "--cached", "--others", "--exclude-standard", "--", "*.md"]
+    try:
+        listed = subprocess.run(command, capture_output=True, text=True, check=False)
+    except OSError as error:
+        raise Unlisted(f"git cannot be run ({error.strerror}) to list the Markdown files of {root}") from error
+    if listed.returncode != 0:
+        raise Unlisted(f"git cannot list the Markdown files of {root} ({listed.stderr.strip()}); name them")
+    paths = sorted({path for path in listed.stdout.split("\0") if os.path.isfile(os.path.join(root, path))})
+    return [path for path in paths if any(MARKER.match(line) for line in read_lines(root, path))]
+
+
+def faults(root, markdown):
     found = 0
-    for line, path, block in examples(lines):
+    for line, path, block in examples(read_lines(root, markdown)):
         found += 1
         where = f"{markdown}:{line}"
         if block is None:
@@ -54,7 +76,14 @@ def faults(root, markdown):
 
 def main(arguments):
     root = arguments[0] if arguments else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    documents = arguments[1:] or ["README.md"]
+    try:
+        documents = arguments[1:] or marked_markdown(root)
+    except Unlisted as error:
+        print(f"check_readme_examples: {error}", file=sys.stderr)
+        return 1
+    if not documents:
+        print(f"check_readme_examples: no Markdown file of {root} marks an example", file=sys.stderr)
+        return 1
     reported = [fault for markdown in documents for fault in faults(root, markdown)]
     for fault in reported:
         print(f"check_readme_examples: {fault}", file=sys.stderr)
