@@ -18,16 +18,15 @@ def _recorded_path(ctx, source):
     where = source.path
     if source.root.path:
         if source.root.path != ctx.bin_dir.path:
-            fail(("harness_embed_sources(%s): %s is built in the configuration of %s, not in the library's " +
-                  "(%s); generate it in the library's own configuration") %
-                 (ctx.attr.library, source.short_path, source.root.path, ctx.bin_dir.path))
+            fail(("harness_embed_sources(%s): %s is built in %s, not in the library's configuration (%s); " +
+                  "generate it in the library's own configuration") %
+                 (ctx.attr.library, source.path, source.root.path, ctx.bin_dir.path))
         where = where[len(source.root.path) + 1:]
     repository = source.owner.workspace_root
     if repository not in ctx.attr.repositories:
-        fail(("harness_embed_sources(%s): %s comes from the repository @%s, which srcs name nowhere; " +
-              "list it in srcs by a label of that repository, such as @%s//%s:%s") %
-             (ctx.attr.library, source.short_path, source.owner.workspace_name, source.owner.workspace_name,
-              source.owner.package, source.basename))
+        fail(("harness_embed_sources(%s): %s is of the repository @%s, which no label of srcs names, so the " +
+              "compiler would not name it from that repository's root; list it in srcs by its label in @%s") %
+             (ctx.attr.library, source.owner, source.owner.workspace_name, source.owner.workspace_name))
     if not repository:
         return where
     if not where.startswith(repository + "/"):
