@@ -45,15 +45,22 @@ def shard_count(testlogs, problems):
     return total
 
 
-def test_cases(shard, problems):
-    """The names of the test cases of one shard's test.xml."""
+def test_name(class_name, case_name, selected):
+    """The test that a test case stands for. The class of a test in a namespace is the
+    namespace and its case the rest of its name; any other test's class is its kind."""
+    joined = f"{class_name}::{case_name}"
+    return joined if joined in selected else case_name
+
+
+def test_cases(shard, selected, problems):
+    """The tests of one shard's test.xml."""
     path = os.path.join(shard, "test.xml")
     try:
         document = ElementTree.parse(path)
     except (OSError, ElementTree.ParseError) as error:
         problems.append(f"{path}: not a well-formed document ({error})")
         return []
-    return [case.get("name", "") for case in document.iter("testcase")]
+    return [test_name(case.get("classname", ""), case.get("name", ""), selected) for case in document.iter("testcase")]
 
 
 def check(testlogs, selected):
@@ -66,7 +73,7 @@ def check(testlogs, selected):
             continue
         if not os.path.exists(os.path.join(shard, "test.shard")):
             problems.append(f"{shard}: the status file test.shard is missing")
-        for name in test_cases(shard, problems):
+        for name in test_cases(shard, set(selected), problems):
             found_in.setdefault(name, []).append(index)
     position = {name: k for k, name in enumerate(selected)}
     for name, shards in found_in.items():

@@ -13,7 +13,9 @@ SELECTION = ["t0", "t1", "t2", "t3", "t4"]
 
 
 def document(*names):
-    cases = "".join(f'<testcase classname="unit" name="{name}" time="0"/>' for name in names)
+    """A shard's document of unit tests: a test in a namespace as its namespace's case, the others as the kind's."""
+    cases = "".join(f'<testcase classname="{space or "unit"}" name="{last}" time="0"/>'
+                    for space, _, last in (name.rpartition("::") for name in names))
     return f'<?xml version="1.0" encoding="UTF-8"?><testsuites><testsuite name="test">{cases}</testsuite></testsuites>'
 
 
@@ -41,6 +43,17 @@ def check(shards, status_files=True, selection=SELECTION):
 class CheckBazelShards(unittest.TestCase):
     def test_disjoint_shards_in_table_order_pass(self):
         result = check(SHARDED_RIGHT)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("5 tests, each once over 2 shards", result.stdout)
+
+    def test_tests_in_namespaces_are_named_whole(self):
+        # shelf::t3 is a test of kind integration, whose case keeps its whole name; unit::t4's
+        # namespace has a kind's name.
+        selection = ["shelf::t0", "shelf::sale::t1", "t2", "shelf::t3", "unit::t4"]
+        integration = '<testcase classname="integration" name="shelf::t3" time="0"/>'
+        shards = {"shard_1_of_2": document("shelf::t0", "t2", "unit::t4"),
+                  "shard_2_of_2": document("shelf::sale::t1").replace("</testsuite>", integration + "</testsuite>")}
+        result = check(shards, selection=selection)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("5 tests, each once over 2 shards", result.stdout)
 

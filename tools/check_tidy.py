@@ -3,8 +3,10 @@
 
 Each file is analysed with the compile command of the first build that
 compiles it, so that the Windows-only and the fuzzing-only files are analysed
-with their own flags too. A source file that no build compiles fails the
-check, as it would otherwise never be analysed.
+with their own flags too. A file that no build compiles is analysed with the
+compile_flags.txt of its folder or one above it (as in the Bazel workspace of
+tests/consumer/bazel), and fails the check where none stands, as it would
+otherwise never be analysed.
 
     tools/check_tidy.py BUILD_DIR...
 
@@ -56,6 +58,16 @@ def commands_by_file(build_dirs):
     return chosen
 
 
+def flags_file(source):
+    """The compile_flags.txt that clang's tools find for source, within the repository, or None."""
+    folder = os.path.dirname(source)
+    while folder:
+        if os.path.exists(os.path.join(ROOT, folder, "compile_flags.txt")):
+            return os.path.join(folder, "compile_flags.txt")
+        folder = os.path.dirname(folder)
+    return None
+
+
 def main():
     build_dirs = [os.path.abspath(d) for d in sys.argv[1:]]
     if not build_dirs:
@@ -65,13 +77,15 @@ def main():
     sources = subprocess.run(["git", "ls-files", "*.cpp"], cwd=ROOT, capture_output=True, text=True,
                              check=True).stdout.split()
     chosen = commands_by_file(build_dirs)
-    unanalysed = [source for source in sources if source not in chosen]
+    unanalysed = [source for source in sources if source not in chosen and flags_file(source) is None]
     if unanalysed:
         sys.exit("check_tidy: no build compiles " + ", ".join(unanalysed))
 
     def analyse(source):
-        build_dir, extra = chosen[source]
-        result = subprocess.run([CLANG_TIDY, "--quiet", "-p", build_dir, *COMMON_ARGS, *extra, source], cwd=ROOT,
+        # Without -p, clang-tidy reads the compile_flags.txt beside the file or above it.
+        build_dir, extra = chosen[source] if source in chosen else (None, [])
+        database = ["-p", build_dir] if build_dir else []
+        result = subprocess.run([CLANG_TIDY, "--quiet", *database, *COMMON_ARGS, *extra, source], cwd=ROOT,
                                 capture_output=True, text=True)
         return source, result
 

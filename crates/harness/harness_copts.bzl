@@ -1,7 +1,11 @@
-"""Compiler options of the project's targets, and paths of a package as the compiler sees them."""
+"""Compiler options of the harness's own targets, and its paths as the compiler is given them.
 
-# The warning set of cmake/ProjectWarnings.cmake that GCC and clang both know.
-PROJECT_COPTS = [
+Loaded by relative labels only, so that the same files serve this folder as a package of the
+project's workspace and as the root of a repository that another workspace takes.
+"""
+
+# C++20, and the warning set of the CMake build that GCC and clang both know.
+HARNESS_COPTS = [
     "-std=c++20",
     "-Wall",
     "-Wextra",
@@ -27,11 +31,7 @@ def repository_root():
     repository = native.repository_name()
     return "" if repository == "@" else "external/%s/" % repository[1:]
 
-def package_relative(path):
-    """path, a file or folder of the calling package, from its repository's root."""
+def package_folder(relative):
+    """A folder of the calling package, as the compiler is given it."""
     package = native.package_name()
-    return package + "/" + path if package else path
-
-def package_path(relative):
-    """The path of a folder of the calling package, as the compiler is given it."""
-    return repository_root() + package_relative(relative)
+    return repository_root() + (package + "/" + relative if package else relative)
