@@ -36,7 +36,9 @@ endif()
 # The build's targets, as CMake's file API tells them.
 file(WRITE "${build}/.cmake/api/v1/query/codemodel-v2" "")
 run(SUCCEEDS output "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/project" -B "${build}" ${toolchain}
-    ${without_test_tools} "-DADOPTION_WAY=${WAY}" "${way}")
+    ${without_test_tools} "-DADOPTION_WAY=${WAY}" "${way}"
+    # For the static analysis, which reads every source file's compile command.
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 run(SUCCEEDS output "${CMAKE_COMMAND}" --build "${build}")
 
 file(GLOB codemodel "${build}/.cmake/api/v1/reply/codemodel-v2-*.json")
