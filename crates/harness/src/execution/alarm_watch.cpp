@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -48,6 +49,8 @@ std::string terminate_reason(const std::exception_ptr& exception) {
 }
 
 [[noreturn]] void on_terminate() noexcept {
+    // A forked child has no run to stop: it ends as std::terminate's default does.
+    if (!platform::in_run_process()) std::abort();
     try {
         std::string cause = "std::terminate was called: ";
         if (describing_an_exception()) cause += "the what() of an uncaught exception threw: ";

@@ -165,6 +165,11 @@ bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept;
 // Lets the next alarm be kept, once the last one's run has been reported.
 void clear_alarm() noexcept;
 
+// Whether this is the process whose run installed the handlers below, not a
+// child that a test forked from it; in a child, signals and exit() act as in
+// a program without the harness. Always true where there is no fork.
+[[nodiscard]] bool in_run_process() noexcept;
+
 // Until uninstalled, fatal signals or exceptions raise a crash alarm and park
 // their thread, and interrupts raise an interrupt alarm; an interrupt after
 // any alarm ends the process with `second_interrupt_status`. Uninstalling

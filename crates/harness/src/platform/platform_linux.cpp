@@ -162,12 +162,46 @@ constinit thread_local bool exits_freely = false;
 
 constinit thread_local const void* current_mark = nullptr;
 
+// The process whose run the handlers serve. A child that a test forks has no
+// main thread to report to: there, signals and exits act as they would
+// without the harness.
+std::atomic<pid_t> run_process{0};
+
+// Where the action that the signal had before the handlers is kept.
+std::size_t saved_action_index(int number) noexcept {
+    std::size_t index = 0;
+    for (const NamedSignal& named : fatal_signals) {
+        if (named.number == number) return index;
+        ++index;
+    }
+    for (const NamedSignal& named : interrupt_signals) {
+        if (named.number == number) return index;
+        ++index;
+    }
+    return index;
+}
+
+// Gives the signal back its action from before the handlers and raises it
+// again, to be taken as the handler returns (it is blocked until then).
+void act_as_without_handlers(int number) noexcept {
+    (void)::sigaction(number, &previous_actions[saved_action_index(number)], nullptr);
+    (void)::raise(number);
+}
+
 void on_fatal_signal(int number) {
+    if (!in_run_process()) {
+        act_as_without_handlers(number);
+        return;
+    }
     (void)raise_alarm(AlarmKind::crash, signal_name(number), number);
     park_thread();
 }
 
 void on_interrupt(int number) {
+    if (!in_run_process()) {
+        act_as_without_handlers(number);
+        return;
+    }
     // The interrupted code may be about to read errno, which sem_post can set.
     const int saved_errno = errno;
     if (!raise_alarm(AlarmKind::interrupt, signal_name(number), number)) abandon_process(status_on_second_interrupt);
@@ -200,7 +234,7 @@ private:
 
 // Returns only when exits end the process.
 void stop_on_exit(const char* name, int status) noexcept {
-    if (!exits_raise_alarm.load() || exits_freely) return;
+    if (!exits_raise_alarm.load() || exits_freely || !in_run_process()) return;
     (void)raise_alarm(AlarmKind::exit, name, status);
     park_thread();
 }
@@ -208,6 +242,8 @@ void stop_on_exit(const char* name, int status) noexcept {
 }  // namespace
 
 void prepare_process() noexcept {}
+
+bool in_run_process() noexcept { return ::getpid() == run_process.load(); }
 
 void track_writes_of_this_thread() noexcept { write_tracking::tracks_writes = true; }
 
@@ -411,6 +447,7 @@ void install_alarm_handlers(int second_interrupt_status) noexcept {
     static const bool semaphore_ready = ::sem_init(&alarm_posted, 0, 0) == 0;
     (void)semaphore_ready;
     status_on_second_interrupt = second_interrupt_status;
+    run_process = ::getpid();
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_fatal_signal;

@@ -477,6 +477,8 @@ Alarm wait_for_alarm() noexcept {
 
 void clear_alarm() noexcept { alarm_raised = false; }
 
+bool in_run_process() noexcept { return true; }
+
 void install_alarm_handlers(int second_interrupt_status) noexcept {
     if (alarm_semaphore == nullptr) alarm_semaphore = ::CreateSemaphoreW(nullptr, 0, 1, nullptr);
     status_on_second_interrupt = second_interrupt_status;

@@ -41,6 +41,14 @@ extern const char* const null_device;
 // would (Linux only).
 void crash_main_thread();
 
+// How a forked copy of the process, which runs `child` and then ends with
+// status 0, ended: the status it gave, or the signal that ended it (Linux only).
+struct ForkedChildEnd {
+    bool by_signal;
+    int code;
+};
+[[nodiscard]] ForkedChildEnd end_of_forked_child(void (*child)());
+
 // Writes to standard output's descriptor itself, past C stdio.
 void write_to_standard_output_descriptor(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,21 @@ std::string current_thread_name() {
 void crash_main_thread() {
     // The main thread's id is the process's.
     (void)::syscall(SYS_tgkill, ::getpid(), ::getpid(), SIGSEGV);
+}
+
+ForkedChildEnd end_of_forked_child(void (*child)()) {
+    const pid_t forked = ::fork();
+    if (forked < 0) return {.by_signal = false, .code = -1};
+    if (forked == 0) {
+        child();
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(forked, &status, 0) < 0) {
+        if (errno != EINTR) return {.by_signal = false, .code = -1};
+    }
+    if (WIFSIGNALED(status)) return {.by_signal = true, .code = WTERMSIG(status)};
+    return {.by_signal = false, .code = WEXITSTATUS(status)};
 }
 
 const bool can_interrupt_this_process = true;
