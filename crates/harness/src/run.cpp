@@ -239,7 +239,10 @@ int run_registered_tests() {
 int run_registered_tests(std::span<const TestDescriptor> table) {
     platform::prepare_process();
     create_marker_or_exit(variable::premature_exit_file);
-    premature_exit_file() = process_variable(variable::premature_exit_file);
+    // Removed by this path at the end, whatever folder a test moved to.
+    if (std::optional<std::string> path = process_variable(variable::premature_exit_file)) {
+        premature_exit_file() = platform::absolute_path(*path);
+    }
     const std::vector<std::string> arguments = platform::process_arguments();
     const CommandLine command_line = parse_command_line(arguments, process_variable);
     if (const auto* error = std::get_if<CommandLineError>(&command_line)) {

@@ -98,6 +98,10 @@ void close_file(FileHandle file) noexcept;
 // Removes the file; false when there was none or it could not be removed.
 bool remove_file(const std::string& utf8_path) noexcept;
 
+// The path as it stands from the current folder, so that it names the same
+// file after the folder changes; as given where the system cannot tell.
+[[nodiscard]] std::string absolute_path(const std::string& utf8_path);
+
 // What stands between folders in a path: "/", or "\\" on Windows.
 [[nodiscard]] char path_separator() noexcept;
 

@@ -362,6 +362,18 @@ std::optional<std::string> rename_file(const std::string& utf8_from, const std::
 
 bool remove_file(const std::string& utf8_path) noexcept { return ::unlink(utf8_path.c_str()) == 0; }
 
+std::string absolute_path(const std::string& utf8_path) {
+    if (utf8_path.empty() || utf8_path.front() == '/') return utf8_path;
+    std::string folder(256, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) return utf8_path;
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    if (folder.back() != '/') folder += '/';
+    return folder + utf8_path;
+}
+
 char path_separator() noexcept { return '/'; }
 
 std::vector<std::string> process_arguments() {

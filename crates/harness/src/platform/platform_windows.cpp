@@ -358,6 +358,18 @@ bool remove_file(const std::string& utf8_path) noexcept {
     }
 }
 
+std::string absolute_path(const std::string& utf8_path) {
+    if (utf8_path.empty()) return utf8_path;
+    const std::wstring wide = wide_from_utf8(utf8_path);
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return utf8_path;
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return utf8_path;
+    full.resize(written);
+    return utf8_from_wide(full, false).value_or(utf8_path);
+}
+
 char path_separator() noexcept { return '\\'; }
 
 std::vector<std::string> process_arguments() {

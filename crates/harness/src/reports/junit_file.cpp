@@ -13,10 +13,10 @@ std::string naming(const std::string& path, const std::string& description) {
     return std::string(variable::xml_output_file) + " `" + path + "`: " + description;
 }
 
-platform::FileHandle created(const std::string& path, const std::string& partial_path) {
+platform::FileHandle created(const std::string& path, const std::string& fixed_path, const std::string& partial_path) {
     // A document left by an earlier run would pass for this run's if this one
     // never finished.
-    (void)platform::remove_file(path);
+    (void)platform::remove_file(fixed_path);
     auto file = platform::create_file(partial_path);
     if (auto* error = std::get_if<std::string>(&file)) throw ReportWriteError(naming(path, *error));
     return std::get<platform::FileHandle>(file);
@@ -26,8 +26,9 @@ platform::FileHandle created(const std::string& path, const std::string& partial
 
 JunitFile::JunitFile(const std::string& path, bool show_output)
     : path_(path),
-      partial_path_(path + ".partial"),
-      file_(created(path_, partial_path_)),
+      fixed_path_(platform::absolute_path(path)),
+      partial_path_(fixed_path_ + ".partial"),
+      file_(created(path_, fixed_path_, partial_path_)),
       stream_(*file_),
       report_(stream_, show_output) {}
 
@@ -62,7 +63,7 @@ bool JunitFile::run_finish(const RunTally& tally) {
         stream_.write_held();
     });
     close();
-    if (std::optional<std::string> error = platform::rename_file(partial_path_, path_)) {
+    if (std::optional<std::string> error = platform::rename_file(partial_path_, fixed_path_)) {
         throw ReportWriteError(naming(path_, *error));
     }
     return succeeded;

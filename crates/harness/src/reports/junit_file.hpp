@@ -36,7 +36,10 @@ private:
     template <class Write>
     void naming_the_path(Write write);
 
+    // The path as given, which errors name, and as it stands from the folder
+    // that the run started in, which a test's change of folder leaves alone.
     std::string path_;
+    std::string fixed_path_;
     std::string partial_path_;
     std::optional<platform::FileHandle> file_;
     ReportStream stream_;

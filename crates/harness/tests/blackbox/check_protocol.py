@@ -6,13 +6,15 @@
                                    most, each summary counts the other shards' tests as filtered
                                    out, each creates its status file, and each writes a well-formed
                                    JUnit file that counts the shard's tests.
-  files --status S [--premature present|absent] [--stale] -- COMMAND...
+  files --status S [--premature present|absent] [--stale] [--relative] -- COMMAND...
                                    runs COMMAND with XML_OUTPUT_FILE and TEST_PREMATURE_EXIT_FILE:
                                    the JUnit file holds the same bytes as a run in the junit format
                                    (times masked), is well-formed and valid, nothing half-written is
                                    left beside it, and the premature-exit file is as expected. With
                                    --stale, a longer JUnit file and a half-written one of an earlier
-                                   run stand where the run writes them.
+                                   run stand where the run writes them. With --relative, the
+                                   command runs in the files' folder and is given their paths
+                                   relative to it.
 
 Variables named HARNESS_* are removed from the environment, as expect_output.py beside it does;
 --env NAME=VALUE sets one. The first word of COMMAND that is an executable file may follow an
@@ -35,8 +37,9 @@ SUMMARY = re.compile(r"^test result: \w+\. (\d+) passed; (\d+) failed; (\d+) ign
 TIME = (re.compile(rb'time="[0-9.]+"'), b'time="<time>"')
 
 
-def run(command, environment):
-    return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, env=environment, timeout=600)
+def run(command, environment, folder=None):
+    return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, env=environment, timeout=600,
+                          cwd=folder)
 
 
 def listed(command, environment):
@@ -127,7 +130,11 @@ def check_files(args, command, environment, folder):
         for path in (xml_file, xml_file + ".partial"):
             with open(path, "wb") as stale:
                 stale.write(b"<!-- stale line of an earlier run -->\n" * 8192)
-    result = run(command, dict(environment, XML_OUTPUT_FILE=xml_file, TEST_PREMATURE_EXIT_FILE=premature_file))
+    if args.relative:
+        given = dict(XML_OUTPUT_FILE="report.xml", TEST_PREMATURE_EXIT_FILE="premature")
+        result = run(command, dict(environment, **given), folder)
+    else:
+        result = run(command, dict(environment, XML_OUTPUT_FILE=xml_file, TEST_PREMATURE_EXIT_FILE=premature_file))
     failures = []
     if result.returncode != args.status:
         failures.append(f"exit status {result.returncode}, expected {args.status}\n{result.stderr.decode()}")
@@ -164,6 +171,8 @@ def main() -> int:
     parser.add_argument("--premature", choices=["present", "absent"], default="absent")
     parser.add_argument("--stale", action="store_true",
                         help="files: longer JUnit files of an earlier run, whole and half-written, stand before")
+    parser.add_argument("--relative", action="store_true",
+                        help="files: the command runs in the files' folder and is given relative paths")
     parser.add_argument("--xml-schema", action="append", default=[], help="a schema the JUnit files must satisfy")
     parser.add_argument("--junitparser", metavar="PYTHON",
                         help="an interpreter with junitparser, whose counts of each JUnit file must be the summary's")

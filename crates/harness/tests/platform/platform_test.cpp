@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -68,6 +69,22 @@ TEST(WriteFile, WritesEveryByteToAPipeThatDoesNotWait) {
     EXPECT_EQ(error, std::nullopt);
     EXPECT_EQ(received.size(), bytes.size());
     EXPECT_EQ(first_difference(received, bytes), bytes.size());
+}
+
+// A relative path gains the current folder, the root folder included, so that
+// it names the same file once the folder changes; an absolute one stays.
+TEST(AbsolutePath, NamesTheFileFromTheCurrentFolder) {
+    namespace fs = std::filesystem;
+    const fs::path started_in = fs::current_path();
+    for (const fs::path& folder : {started_in, started_in.root_path()}) {
+        fs::current_path(folder);
+        for (const std::string given : {"report.xml", "out/report.xml"}) {
+            const std::string absolute = harness::platform::absolute_path(given);
+            EXPECT_EQ(absolute, (folder / given).make_preferred().string()) << given << " in " << folder;
+            EXPECT_EQ(harness::platform::absolute_path(absolute), absolute);
+        }
+    }
+    fs::current_path(started_in);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include <filesystem>
+
+#include "harness/checks.hpp"
+#include "harness/run.hpp"
+#include "harness/test_descriptor.hpp"
+#include "support/unit_test_row.hpp"
+
+// A test that moves the process to another folder, as code under test may,
+// beside one that stays.
+namespace {
+
+void changes_folder() {
+    const std::filesystem::path elsewhere = std::filesystem::temp_directory_path();
+    std::filesystem::current_path(elsewhere);
+    CHECK(std::filesystem::equivalent(std::filesystem::current_path(), elsewhere));
+}
+
+void stays() {}
+
+const harness::TestDescriptor tests[] = {
+    unit_test<changes_folder>("changes_folder"),
+    unit_test<stays>("stays"),
+};
+
+}  // namespace
+
+int main() { return harness::run_registered_tests(tests); }
