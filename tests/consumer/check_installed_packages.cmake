@@ -106,6 +106,25 @@ endwhile()
 file(READ "${build}/junit/post_build%2Fnever_runs.xml" document)
 expect_text("${document}" "skipped=\"1\"")
 
+# CTest's TIMEOUT reaches the harness, which stops the hanging test before
+# CTest would kill it, and finishes its report and JUnit document.
+run(FAILS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --tests-regex "^time_limit/")
+expect_text("${output}" "50% tests passed, 1 tests failed out of 2")
+expect_text("${output}" "note: the test timed out: the run's time was nearly out\n")
+expect_text("${output}" "test result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 1 filtered out")
+string(FIND "${output}" "(Timeout)" found)
+if(NOT found EQUAL -1)
+    message(FATAL_ERROR "CTest's TIMEOUT, not the harness, ended the hanging test:\n${output}")
+endif()
+file(GLOB reports RELATIVE "${build}/junit_time_limit" "${build}/junit_time_limit/*")
+if(NOT reports STREQUAL "time_limit%2Fhangs.xml;time_limit%2Fkeeps_its_environment.xml")
+    message(FATAL_ERROR "Expected the two whole JUnit files in ${build}/junit_time_limit, found ${reports}")
+endif()
+file(READ "${build}/junit_time_limit/time_limit%2Fhangs.xml" document)
+expect_text("${document}" "failures=\"1\"")
+expect_text("${document}" "the run&apos;s time was nearly out")
+expect_text("${document}" "</testsuites>\n")
+
 if(BROKEN_LISTINGS)
     run(FAILS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --tests-regex "^broken/")
     # The banner is left out with a warning, and the test after it is registered.

@@ -43,6 +43,31 @@ function(_harness_tests_that_run_alone out)
     set(${out} "${alone}" PARENT_SCOPE)
 endfunction()
 
+# Sets OUT to the changes of the environment that every test gets: those of
+# PROPERTIES, and, when PROPERTIES gives a TIMEOUT of a second or more, that
+# time in whole seconds as the run's limit (TEST_TIMEOUT), so that the harness
+# stops the run and finishes its reports before CTest would kill it.
+function(_harness_environment_changes out)
+    set(changes "")
+    set(name "")
+    foreach(element IN LISTS harness_properties)
+        if(name STREQUAL "")
+            set(name "${element}")
+            continue()
+        endif()
+        if(name STREQUAL "ENVIRONMENT_MODIFICATION")
+            list(APPEND changes "${element}")
+        elseif(name STREQUAL "TIMEOUT" AND element MATCHES "^0*([1-9][0-9]*)(\\.[0-9]*)?$")
+            set(limit "TEST_TIMEOUT=set:${CMAKE_MATCH_1}")
+        endif()
+        set(name "")
+    endforeach()
+    if(DEFINED limit)
+        list(APPEND changes "${limit}")
+    endif()
+    set(${out} "${changes}" PARENT_SCOPE)
+endfunction()
+
 # NAME as a file name that Linux and Windows both accept: "%", ";" (which
 # would split a CMake list), control characters and / \ : * ? " < > | become
 # %XX, so that two names never give one file.
@@ -127,6 +152,7 @@ function(harness_list_tests parameters stage out)
         _harness_bracketed(quoted "${argument}")
         string(APPEND properties " ${quoted}")
     endforeach()
+    _harness_environment_changes(environment_changes)
 
     # The listing is read line by line without ever becoming a CMake list,
     # which would split names at semicolons and brackets.
@@ -163,11 +189,15 @@ function(harness_list_tests parameters stage out)
         endif()
         string(APPEND content "add_test(${quoted_test}${command} --exact -- ${quoted_name})\n"
                               "set_tests_properties(${quoted_test} PROPERTIES ${test_properties})\n")
+        set(changes "${environment_changes}")
         if(NOT harness_junit_output_dir STREQUAL "")
             _harness_file_name(file_name "${harness_prefix}${name}${harness_suffix}")
             string(REPLACE ";" "\\;" report "XML_OUTPUT_FILE=set:${harness_junit_output_dir}/${file_name}.xml")
-            _harness_bracketed(quoted_report "${report}")
-            string(APPEND content "set_tests_properties(${quoted_test} PROPERTIES ENVIRONMENT_MODIFICATION ${quoted_report})\n")
+            list(APPEND changes "${report}")
+        endif()
+        if(NOT changes STREQUAL "")
+            _harness_bracketed(quoted_changes "${changes}")
+            string(APPEND content "set_tests_properties(${quoted_test} PROPERTIES ENVIRONMENT_MODIFICATION ${quoted_changes})\n")
         endif()
         string(REPLACE ";" "\\;" listed "${harness_prefix}${name}${harness_suffix}")
         list(APPEND names "${listed}")
