@@ -17,9 +17,11 @@
 # each test writes its JUnit document to dir/NAME.xml, NAME being the test's
 # whole name with "%", ";", control characters and the characters that Linux or
 # Windows forbid in a file name (/ \ : * ? " < > |) written as %XX, so that
-# names never share a file; it is set through the ENVIRONMENT_MODIFICATION
-# property, which PROPERTIES must leave alone. Values may hold generator
-# expressions.
+# names never share a file. A TIMEOUT among the PROPERTIES of a second or more
+# also gives each test TEST_TIMEOUT, its whole seconds, so that the harness
+# stops a hanging test and finishes its reports before CTest kills it. Both are
+# set through the ENVIRONMENT_MODIFICATION property, after the changes of one
+# that PROPERTIES gives. Values may hold generator expressions.
 #
 # A listing that fails, times out or prints anything but test names registers
 # the failing test PREFIX TARGET_NOT_LISTED SUFFIX, whose output says why; with
