@@ -10,9 +10,9 @@
 namespace {
 
 void changes_folder() {
-    const std::filesystem::path elsewhere = std::filesystem::temp_directory_path();
-    std::filesystem::current_path(elsewhere);
-    CHECK(std::filesystem::equivalent(std::filesystem::current_path(), elsewhere));
+    const std::filesystem::path started_in = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    CHECK(std::filesystem::current_path() != started_in);
 }
 
 void stays() {}
