@@ -23,6 +23,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a raised alarm may take to reach the run; the watcher hands it
+// over at once unless the process is too damaged to go on.
+constexpr std::chrono::seconds alarm_handover{5};
+
 // A note as a failure's message, without the line ends that set it apart in the output.
 std::string without_line_ends_around(std::string_view note) {
     const std::size_t first = note.find_first_not_of('\n');
@@ -73,9 +77,11 @@ public:
                 stop_on_alarm(std::get<platform::Alarm>(*news), tally);
             }
         }
-        // An alarm raised while no test ran still stops the run.
+        // An alarm raised while no test ran, or by a test that then ended,
+        // still stops the run; the watcher may not have handed it over yet.
         if (!stopped_) {
-            if (std::optional<RunNews> news = completions_->pop(Clock::now())) {
+            const Clock::time_point deadline = Clock::now() + (platform::alarm_pending() ? alarm_handover : Clock::duration{});
+            if (std::optional<RunNews> news = completions_->pop(deadline)) {
                 stop_on_alarm(std::get<platform::Alarm>(*news), tally);
             }
         }

@@ -169,6 +169,10 @@ bool raise_alarm(AlarmKind kind, const char* name, std::int64_t code) noexcept;
 // Lets the next alarm be kept, once the last one's run has been reported.
 void clear_alarm() noexcept;
 
+// Whether an alarm has been raised and not yet cleared: it may still be on
+// its way to wait_for_alarm.
+[[nodiscard]] bool alarm_pending() noexcept;
+
 // Whether this is the process whose run installed the handlers below, not a
 // child that a test forked from it; in a child, signals and exit() act as in
 // a program without the harness. Always true where there is no fork.

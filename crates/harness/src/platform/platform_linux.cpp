@@ -136,7 +136,12 @@ struct NamedSignal {
 constexpr NamedSignal fatal_signals[] = {
     {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGILL, "SIGILL"}, {SIGFPE, "SIGFPE"}, {SIGABRT, "SIGABRT"},
 };
-constexpr NamedSignal interrupt_signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+// Each of these asks the process to end, from outside or from a test; taken
+// as an interrupt, the run that ends still gets its report.
+constexpr NamedSignal interrupt_signals[] = {
+    {SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
+    {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGPIPE, "SIGPIPE"},
+};
 
 const char* signal_name(int number) noexcept {
     for (const NamedSignal& named : fatal_signals) {
@@ -454,6 +459,8 @@ Alarm wait_for_alarm() noexcept {
 }
 
 void clear_alarm() noexcept { alarm_raised = false; }
+
+bool alarm_pending() noexcept { return alarm_raised; }
 
 void install_alarm_handlers(int second_interrupt_status) noexcept {
     static const bool semaphore_ready = ::sem_init(&alarm_posted, 0, 0) == 0;

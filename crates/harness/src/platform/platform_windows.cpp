@@ -489,6 +489,8 @@ Alarm wait_for_alarm() noexcept {
 
 void clear_alarm() noexcept { alarm_raised = false; }
 
+bool alarm_pending() noexcept { return alarm_raised; }
+
 bool in_run_process() noexcept { return true; }
 
 void install_alarm_handlers(int second_interrupt_status) noexcept {

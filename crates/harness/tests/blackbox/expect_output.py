@@ -358,7 +358,7 @@ def main() -> int:
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("--path-separator", default="\\",
                         help="what stands between folders in the source paths that the program writes")
-    parser.add_argument("--signal", choices=["SIGINT", "SIGTERM"], help="a signal to send the running command")
+    parser.add_argument("--signal", choices=["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT"], help="a signal to send the running command")
     parser.add_argument("--signal-when", metavar="TEXT",
                         help="with --signal: send it once standard output holds TEXT (else after a second)")
     parser.add_argument("command", nargs=argparse.REMAINDER)
