@@ -80,7 +80,8 @@ public:
         // An alarm raised while no test ran, or by a test that then ended,
         // still stops the run; the watcher may not have handed it over yet.
         if (!stopped_) {
-            const Clock::time_point deadline = Clock::now() + (platform::alarm_pending() ? alarm_handover : Clock::duration{});
+            const Clock::time_point deadline =
+                Clock::now() + (platform::alarm_pending() ? alarm_handover : Clock::duration{});
             if (std::optional<RunNews> news = completions_->pop(deadline)) {
                 stop_on_alarm(std::get<platform::Alarm>(*news), tally);
             }
