@@ -476,7 +476,10 @@ void install_alarm_handlers(int second_interrupt_status) noexcept {
     action.sa_handler = on_interrupt;
     action.sa_flags = SA_RESTART;
     for (const NamedSignal& named : interrupt_signals) {
-        (void)::sigaction(named.number, &action, &previous_actions[saved++]);
+        struct sigaction& previous = previous_actions[saved++];
+        (void)::sigaction(named.number, nullptr, &previous);
+        // A signal that the caller ignores (nohup's SIGHUP, a runner's SIGPIPE) stays ignored.
+        if (previous.sa_handler != SIG_IGN) (void)::sigaction(named.number, &action, nullptr);
     }
 }
 
