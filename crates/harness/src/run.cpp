@@ -216,7 +216,11 @@ RunEnd run_selected(const RunOptions& options, Selection& selection) {
     if (settings.execution.capture_output) descriptors.emplace();
     try {
         const RunOutcome outcome = run_tests(selection.kept, selection.filtered_out, settings, reports.writer());
-        if (outcome.tests_abandoned) platform::exit_process(failure_status);
+        if (outcome.tests_abandoned) {
+            // A run that went on past tests left running is whole.
+            if (!outcome.stopped) remove_premature_exit_file();
+            platform::exit_process(failure_status);
+        }
         if (outcome.stopped) return RunEnd::cut_short;
         return outcome.succeeded ? RunEnd::passed : RunEnd::failed;
     } catch (const ReportWriteError& error) {

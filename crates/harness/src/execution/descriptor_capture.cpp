@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -42,7 +41,7 @@ void read_descriptors() {
 }
 
 void take_all_written() {
-    (void)std::fflush(nullptr);
+    platform::flush_c_streams();
     std::unique_lock lock(taking);
     while (redirected && platform::redirected_bytes_waiting() > 0) taken.wait_for(lock, std::chrono::milliseconds(1));
 }

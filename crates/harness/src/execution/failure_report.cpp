@@ -78,11 +78,6 @@ std::string timed_out_note(std::chrono::nanoseconds limit) {
 
 std::string run_timed_out_note() { return "\nnote: the test timed out: the run's time was nearly out\n"; }
 
-std::string stopped_by_timeout_note(std::string_view timed_out_test) {
-    return "\nnote: the run was stopped while this test ran, as the test " + std::string(timed_out_test) +
-           " timed out\n";
-}
-
 std::string exception_message(const std::exception_ptr& exception) {
     try {
         std::rethrow_exception(exception);

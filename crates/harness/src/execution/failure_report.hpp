@@ -31,8 +31,6 @@ void write_stopped_test_report(std::string_view how, std::string_view message);
 [[nodiscard]] std::string timed_out_note(std::chrono::nanoseconds limit);
 // The note of a test still running when the run's own time was nearly out.
 [[nodiscard]] std::string run_timed_out_note();
-// The note of a test that the run stopped while it ran, as another timed out.
-[[nodiscard]] std::string stopped_by_timeout_note(std::string_view timed_out_test);
 
 // Whether the calling thread is asking an exception what it is.
 [[nodiscard]] bool describing_an_exception() noexcept;

@@ -50,11 +50,13 @@ public:
     Run& operator=(const Run&) = delete;
 
     // Tests still running, after fail fast or a report that could not be
-    // written, are abandoned: they keep the queue alive themselves, and the
-    // process ends without waiting for them, before the descriptors go.
+    // written, are abandoned, as are those past their time limit: they keep
+    // the queue alive themselves, and the process ends without waiting for
+    // them, before the descriptors go.
     ~Run() {
-        if (!running_.empty()) watch_.stay_installed();
+        if (tests_abandoned()) watch_.stay_installed();
         for (RunningThread& running : running_) running.thread.detach();
+        for (RunningThread& abandoned : abandoned_) abandoned.thread.detach();
     }
 
     void execute(RunTally& tally) {
@@ -65,10 +67,10 @@ public:
             std::optional<RunNews> news = completions_->pop(next_deadline());
             if (!news) {
                 const Clock::time_point now = Clock::now();
-                if (std::ranges::any_of(running_,
-                                        [&](const RunningThread& running) { return timed_out(running, now); })) {
-                    stop_on_timeout(now, tally);
+                if (settings_.run_time_limit && now >= started_ + *settings_.run_time_limit) {
+                    stop_on_run_timeout(tally);
                 } else {
+                    abandon_timed_out(now, tally);
                     report_running_long(now);
                 }
             } else if (auto* completion = std::get_if<Completion>(&*news)) {
@@ -82,15 +84,21 @@ public:
         if (!stopped_) {
             const Clock::time_point deadline =
                 Clock::now() + (platform::alarm_pending() ? alarm_handover : Clock::duration{});
-            if (std::optional<RunNews> news = completions_->pop(deadline)) {
+            // Tests abandoned at their time limit may still end meanwhile.
+            while (std::optional<RunNews> news = completions_->pop(deadline)) {
+                if (auto* completion = std::get_if<Completion>(&*news)) {
+                    finish(std::move(*completion), tally);
+                    continue;
+                }
                 stop_on_alarm(std::get<platform::Alarm>(*news), tally);
+                break;
             }
         }
     }
 
     // Whether an alarm stopped the run.
     [[nodiscard]] bool alarmed() const noexcept { return alarmed_; }
-    [[nodiscard]] bool tests_abandoned() const noexcept { return !running_.empty(); }
+    [[nodiscard]] bool tests_abandoned() const noexcept { return !running_.empty() || !abandoned_.empty(); }
     // Whether an alarm or a time limit stopped the run.
     [[nodiscard]] bool cut_short() const noexcept { return cut_short_; }
 
@@ -164,6 +172,10 @@ private:
 
     void finish(Completion completion, RunTally& tally) {
         const auto running = std::ranges::find(running_, completion.index, &RunningThread::index);
+        if (running == running_.end()) {
+            forget_abandoned(completion.index);
+            return;
+        }
         // Joined, the thread has ended wholly, its thread-local objects too,
         // before the next test starts; and it is free for the next one where
         // the system is short of threads.
@@ -181,10 +193,34 @@ private:
         if (failed && settings_.fail_fast) stopped_ = true;
     }
 
+    // A test that was abandoned at its time limit has ended after all: its
+    // result was reported, and its thread is free again.
+    void forget_abandoned(std::size_t index) {
+        const auto abandoned = std::ranges::find(abandoned_, index, &RunningThread::index);
+        abandoned->thread.join();
+        abandoned_.erase(abandoned);
+        own_descriptor_output();
+    }
+
     // What reaches the standard descriptors belongs to the test that runs
-    // alone, if one does.
+    // alone, if one does; a test abandoned at its time limit still runs.
     void own_descriptor_output() const {
-        set_descriptor_output_owner(running_.size() == 1 ? running_.front().context : nullptr);
+        const bool alone = running_.size() == 1 && abandoned_.empty();
+        set_descriptor_output_owner(alone ? running_.front().context : nullptr);
+    }
+
+    // The test fails with what it wrote so far and `note`, and takes no more.
+    // False if its result came after all, as it ended just then.
+    bool fail_abandoned(std::size_t index, std::string_view note, RunTally& tally) {
+        const auto running = std::ranges::find(running_, index, &RunningThread::index);
+        std::optional<CapturedText> output = running->context->abandon();
+        if (!output && await_result(index, tally)) return false;
+        TestResult result{.kind = ResultKind::failed, .captured_output = output ? std::move(*output) : CapturedText{}};
+        if (settings_.execution.time) result.exec_time = Clock::now() - running->started;
+        result.captured_output += note;
+        result.failure_message = without_line_ends_around(note);
+        report(index, std::move(result), tally);
+        return true;
     }
 
     // The run stops. Results that had come in, or were on their way, are
@@ -206,17 +242,7 @@ private:
         for (const RunningThread& running : running_) still_running.push_back(running.index);
         for (const std::size_t index : still_running) {
             const auto running = std::ranges::find(running_, index, &RunningThread::index);
-            if (running == running_.end()) continue;
-            std::optional<CapturedText> output = running->context->abandon();
-            if (!output && await_result(index, tally)) continue;
-            TestResult result{.kind = ResultKind::failed,
-                              .captured_output = output ? std::move(*output) : CapturedText{}};
-            const Clock::time_point now = Clock::now();
-            if (settings_.execution.time) result.exec_time = now - running->started;
-            const std::string note = note_for(*running);
-            result.captured_output += note;
-            result.failure_message = without_line_ends_around(note);
-            report(index, std::move(result), tally);
+            if (running != running_.end()) (void)fail_abandoned(index, note_for(*running), tally);
         }
     }
 
@@ -249,25 +275,33 @@ private:
         }
     }
 
-    [[nodiscard]] bool timed_out(const RunningThread& running, Clock::time_point now) const {
-        return (settings_.test_timeout && now >= running.started + *settings_.test_timeout) ||
-               (settings_.run_time_limit && now >= started_ + *settings_.run_time_limit);
+    // The tests past their own time limit fail, and the run goes on without
+    // them: their threads cannot be stopped, so they are left to run, and
+    // the process ends without waiting for them.
+    void abandon_timed_out(Clock::time_point now, RunTally& tally) {
+        if (!settings_.test_timeout) return;
+        const std::string note = timed_out_note(*settings_.test_timeout);
+        const auto over_limit = [&](const RunningThread& running) {
+            return now >= running.started + *settings_.test_timeout;
+        };
+        // Taking a result may end other tests: the search starts again each time.
+        for (auto running = std::ranges::find_if(running_, over_limit); running != running_.end();
+             running = std::ranges::find_if(running_, over_limit)) {
+            const std::size_t index = running->index;
+            // What it wrote through C stdio so far is its own.
+            take_descriptor_output();
+            if (!fail_abandoned(index, note, tally)) continue;
+            const auto abandoned = std::ranges::find(running_, index, &RunningThread::index);
+            abandoned_.push_back(std::move(*abandoned));
+            running_.erase(abandoned);
+            own_descriptor_output();
+        }
     }
 
-    // The tests that ran out of time fail, and the run stops, as their threads
-    // cannot be stopped: the other tests still running fail too.
-    void stop_on_timeout(Clock::time_point now, RunTally& tally) {
-        const auto first =
-            std::ranges::find_if(running_, [&](const RunningThread& running) { return timed_out(running, now); });
-        // Copied: the stop takes the test's result out of the running ones.
-        const std::string timed_out_test = tests_[first->index]->name;
-        stop(tally, [&](const RunningThread& running) {
-            if (!timed_out(running, now)) return stopped_by_timeout_note(timed_out_test);
-            if (settings_.test_timeout && now >= running.started + *settings_.test_timeout) {
-                return timed_out_note(*settings_.test_timeout);
-            }
-            return run_timed_out_note();
-        });
+    // The run's time is nearly out, and the run stops before its caller ends
+    // it: the tests still running fail, as their threads cannot be stopped.
+    void stop_on_run_timeout(RunTally& tally) {
+        stop(tally, [](const RunningThread&) { return run_timed_out_note(); });
     }
 
     // The earliest time at which a test runs long or out of time.
@@ -302,6 +336,8 @@ private:
     std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
     AlarmWatch watch_{completions_, settings_.stopped_status, settings_.ends_process_when_stopped};
     std::vector<RunningThread> running_;
+    // Tests past their time limit, whose results are reported, still running.
+    std::vector<RunningThread> abandoned_;
     bool stopped_ = false;
     bool alarmed_ = false;
     bool cut_short_ = false;

@@ -128,8 +128,15 @@ void name_current_thread(std::string_view name) noexcept;
 // ("std::out_of_range"); none outside a handler.
 [[nodiscard]] std::optional<std::string> current_exception_type();
 
+// Flushes the C streams, unless a thread holds standard output's or error's
+// lock, as a test stuck inside printf does: what they hold then stays, and the
+// caller goes on. Where the lock cannot be tried (Windows), waits for it.
+void flush_c_streams() noexcept;
+// The same for C's standard output alone.
+void flush_c_output() noexcept;
+
 // Ends the process at once, without running static destructors or waiting for
-// other threads, once the C streams are flushed.
+// other threads, once the C streams are flushed as flush_c_streams does.
 [[noreturn]] void exit_process(int status) noexcept;
 
 // Ends the process at once, flushing nothing: for a process too damaged to.

@@ -430,10 +430,24 @@ std::optional<std::string> current_exception_type() {
     return demangled(type->name());
 }
 
+void flush_c_streams() noexcept {
+    for (FILE* stream : {stdout, stderr}) {
+        if (::ftrylockfile(stream) != 0) return;
+        ::funlockfile(stream);
+    }
+    (void)std::fflush(nullptr);
+}
+
+void flush_c_output() noexcept {
+    if (::ftrylockfile(stdout) != 0) return;
+    (void)::fflush_unlocked(stdout);
+    ::funlockfile(stdout);
+}
+
 void exit_process(int status) noexcept {
     end_redirection();
     // Without this, what went through C stdio would be lost.
-    (void)std::fflush(nullptr);
+    flush_c_streams();
     std::_Exit(status);
 }
 

@@ -459,10 +459,15 @@ std::optional<std::string> current_exception_type() {
     return status == 0 && name ? std::string(name.get()) : std::string(type->name());
 }
 
+// The C runtime offers no way to try a stream's lock.
+void flush_c_streams() noexcept { (void)std::fflush(nullptr); }
+
+void flush_c_output() noexcept { (void)std::fflush(stdout); }
+
 void exit_process(int status) noexcept {
     end_redirection();
     // Without this, what went through C stdio would be lost.
-    (void)std::fflush(nullptr);
+    flush_c_streams();
     ::ExitProcess(static_cast<UINT>(status));
 }
 

@@ -1,7 +1,5 @@
 #include "reports/report_stream.hpp"
 
-#include <cstdio>
-
 namespace harness {
 
 namespace {
@@ -66,7 +64,7 @@ std::optional<std::string> ReportStream::write_out(std::string_view bytes) const
 void ReportStream::write(std::string_view bytes) {
     // What tests wrote through C stdio, which is not captured, comes out
     // before the report goes on rather than at some later point, or never.
-    (void)std::fflush(stdout);
+    platform::flush_c_output();
     if (!held_.empty()) {
         // A large text goes out on its own rather than be copied behind what is held.
         const bool joined = bytes.size() < most_held;
@@ -102,7 +100,7 @@ void ReportStream::write(const ReportText& text) {
 
 void ReportStream::write_held_if_possible() noexcept {
     if (held_.empty()) return;
-    (void)std::fflush(stdout);
+    platform::flush_c_output();
     (void)write_out(held_);
     held_.clear();
 }

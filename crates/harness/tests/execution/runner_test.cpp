@@ -68,18 +68,21 @@ struct RecordedRun {
     bool succeeded;
     // Cut short by an alarm or a time limit.
     bool stopped;
+    // Tests were left running.
+    bool abandoned;
     RecordingEvents recorded;
 };
 
 RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_out = 0,
                 harness::RunSettings settings = {}) {
-    RecordedRun outcome{false, false, {}};
+    RecordedRun outcome{false, false, false, {}};
     std::vector<const TestDescriptor*> kept;
     for (const TestDescriptor& test : tests) kept.push_back(&test);
     const harness::StreamRedirection redirection;
     const harness::RunOutcome ran = harness::run_tests(kept, filtered_out, settings, outcome.recorded);
     outcome.succeeded = ran.succeeded;
     outcome.stopped = ran.stopped;
+    outcome.abandoned = ran.tests_abandoned;
     return outcome;
 }
 
@@ -830,25 +833,34 @@ TEST(RunTestsStopped, AnAlarmKeepsTheResultsOfTestsThatHadEnded) {
     EXPECT_FALSE(result.succeeded);
 }
 
-TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndStopsTheTestsBesideIt) {
+// Each test past its limit fails and is left running; the others start and
+// end as they would have.
+TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndTheRunGoesOn) {
     released = false;
     static const std::vector<TestDescriptor>& tests =
         kept_for_good({test("waits", waits_for_release), test("passes_late", passes_after_a_while),
-                       test("waits_too", waits_for_release), test("never_starts", passes)});
+                       test("waits_too", waits_for_release), test("starts_after", passes)});
     const RecordedRun result = run(tests, 0, {.threads = 2, .test_timeout = 1s});
     released = true;
     const std::vector<std::string> events{
-        "run_start 4",          "test_start waits",  "test_start passes_late", "test_result passes_late",
-        "test_start waits_too", "test_result waits", "test_result waits_too",  "run_finish"};
+        "run_start 4",          "test_start waits",  "test_start passes_late",  "test_result passes_late",
+        "test_start waits_too", "test_result waits", "test_start starts_after", "test_result starts_after",
+        "test_result waits_too", "run_finish"};
     EXPECT_EQ(result.recorded.events, events);
     const std::vector<TestResult>& results = result.recorded.results;
-    ASSERT_EQ(results.size(), 3U);
+    ASSERT_EQ(results.size(), 4U);
     EXPECT_EQ(results[0].kind, ResultKind::ok);
-    EXPECT_EQ(results[1].captured_output, "\nnote: the test timed out: it ran for longer than 1 second\n");
-    EXPECT_EQ(results[2].captured_output,
-              "\nnote: the run was stopped while this test ran, as the test waits timed out\n");
+    const std::string timed_out = "\nnote: the test timed out: it ran for longer than 1 second\n";
+    for (const std::size_t at : {1U, 3U}) {
+        EXPECT_EQ(results[at].kind, ResultKind::failed);
+        EXPECT_EQ(results[at].captured_output, timed_out);
+    }
+    EXPECT_EQ(results[2].kind, ResultKind::ok);
+    ASSERT_TRUE(result.recorded.tally.has_value());
+    EXPECT_EQ(result.recorded.tally->failed, 2U);
     EXPECT_FALSE(result.succeeded);
-    EXPECT_TRUE(result.stopped);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_TRUE(result.abandoned);
 }
 
 TEST(RunTestsStopped, TheTestsStillRunningWhenTheRunsTimeIsOutFail) {
