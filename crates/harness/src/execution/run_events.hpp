@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "execution/run_tally.hpp"
 #include "execution/test_result.hpp"
@@ -20,6 +21,9 @@ public:
     virtual void test_start(const TestDescriptor& test) = 0;
     virtual void test_running_long(const TestDescriptor& test) = 0;
     virtual void test_result(const TestDescriptor& test, const TestResult& result) = 0;
+    // A selected test that a stopped run never started, and why; only the
+    // JUnit document, which dashboards read for every test, tells of it.
+    virtual void test_not_run(const TestDescriptor& /*test*/, std::string_view /*reason*/) {}
     // Whether the run succeeded: no test failed.
     virtual bool run_finish(const RunTally& tally) = 0;
 

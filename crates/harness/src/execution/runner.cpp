@@ -27,11 +27,20 @@ using Clock = std::chrono::steady_clock;
 // over at once unless the process is too damaged to go on.
 constexpr std::chrono::seconds alarm_handover{5};
 
+
 // A note as a failure's message, without the line ends that set it apart in the output.
 std::string without_line_ends_around(std::string_view note) {
     const std::size_t first = note.find_first_not_of('\n');
     if (first == std::string_view::npos) return {};
     return std::string(note.substr(first, note.find_last_not_of('\n') + 1 - first));
+}
+
+// A note's sentence, without the line ends and the "note: " that set it apart.
+std::string note_sentence(std::string_view note) {
+    constexpr std::string_view prefix = "note: ";
+    std::string sentence = without_line_ends_around(note);
+    if (sentence.starts_with(prefix)) sentence.erase(0, prefix.size());
+    return sentence;
 }
 
 struct RunningThread {
@@ -93,6 +102,9 @@ public:
                 stop_on_alarm(std::get<platform::Alarm>(*news), tally);
                 break;
             }
+        }
+        if (cut_short_) {
+            for (; next < tests_.size(); ++next) events_.test_not_run(*tests_[next], not_run_reason_);
         }
     }
 
@@ -227,9 +239,11 @@ private:
     // taken as they are; every test still running fails with what it wrote
     // so far and `note_for(running)`, and its thread is abandoned.
     template <class Note>
-    void stop(RunTally& tally, Note note_for) {
+    void stop(std::string_view why, RunTally& tally, Note note_for) {
         stopped_ = true;
         cut_short_ = true;
+        not_run_reason_ = "not run: ";
+        not_run_reason_ += why;
         while (std::optional<Completion> completion = completions_->take_completion(Clock::now())) {
             finish(std::move(*completion), tally);
         }
@@ -262,7 +276,8 @@ private:
         alarmed_ = true;
         const std::string cause = alarm_cause(alarm);
         const ThreadRecord* raiser = raising_thread(alarm);
-        stop(tally, [&](const RunningThread& running) {
+        const std::string run_note = stopped_run_note(alarm, raiser, cause, false);
+        stop(note_sentence(run_note), tally, [&](const RunningThread& running) {
             AlarmWatch::report_progressed();
             if (raiser != nullptr && raiser->test == running.context.get()) {
                 return thread_report(raiser->identity, alarm_action(alarm), cause);
@@ -270,9 +285,7 @@ private:
             return stopped_run_note(alarm, raiser, cause, true);
         });
         // With no test running, the error output tells what stopped the run.
-        if (running_.empty()) {
-            (void)platform::write_stream(platform::Stream::error, stopped_run_note(alarm, raiser, cause, false));
-        }
+        if (running_.empty()) (void)platform::write_stream(platform::Stream::error, run_note);
     }
 
     // The tests past their own time limit fail, and the run goes on without
@@ -301,7 +314,8 @@ private:
     // The run's time is nearly out, and the run stops before its caller ends
     // it: the tests still running fail, as their threads cannot be stopped.
     void stop_on_run_timeout(RunTally& tally) {
-        stop(tally, [](const RunningThread&) { return run_timed_out_note(); });
+        stop("the run was stopped, as its time was nearly out", tally,
+             [](const RunningThread&) { return run_timed_out_note(); });
     }
 
     // The earliest time at which a test runs long or out of time.
@@ -341,6 +355,8 @@ private:
     bool stopped_ = false;
     bool alarmed_ = false;
     bool cut_short_ = false;
+    // Why the tests that a stopped run never started did not run.
+    std::string not_run_reason_;
 };
 
 }  // namespace

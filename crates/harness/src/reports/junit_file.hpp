@@ -25,6 +25,9 @@ public:
     void test_start(const TestDescriptor& test) override { report_.test_start(test); }
     void test_running_long(const TestDescriptor& test) override { report_.test_running_long(test); }
     void test_result(const TestDescriptor& test, const TestResult& result) override;
+    void test_not_run(const TestDescriptor& test, std::string_view reason) override {
+        report_.test_not_run(test, reason);
+    }
     // Throws ReportWriteError when the document cannot be written or named.
     bool run_finish(const RunTally& tally) override;
     void listing_start() override {}

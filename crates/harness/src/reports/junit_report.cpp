@@ -42,11 +42,18 @@ void JunitReport::test_result(const TestDescriptor& test, const TestResult& resu
                                     result.exec_time.value_or(std::chrono::nanoseconds{0}), std::move(message)});
 }
 
+void JunitReport::test_not_run(const TestDescriptor& test, std::string_view reason) {
+    JunitName name = junit_name(test);
+    results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), ResultKind::ignored,
+                                    std::chrono::nanoseconds{0}, std::string(reason)});
+    ++not_run_;
+}
+
 bool JunitReport::run_finish(const RunTally& tally) {
-    // Counted by the test cases written: fewer than the run's tests when it stopped early.
+    // Counted by the test cases written, those that a stopped run never reached included.
     std::string out = "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
                       std::to_string(tally.failed) + "\" tests=\"" + std::to_string(results_.size()) + "\" skipped=\"" +
-                      std::to_string(tally.ignored) + "\" >";
+                      std::to_string(tally.ignored + not_run_) + "\" >";
     // The outputs are the tally's, which keeps them in the order the results
     // came, as these are stored: taken from there, none is held twice.
     auto failure = tally.failures.begin();

@@ -24,6 +24,8 @@ public:
     void test_start(const TestDescriptor&) override {}
     void test_running_long(const TestDescriptor&) override {}
     void test_result(const TestDescriptor& test, const TestResult& result) override;
+    // A skipped test case, which the suite counts as skipped.
+    void test_not_run(const TestDescriptor& test, std::string_view reason) override;
     bool run_finish(const RunTally& tally) override;
     void listing_start() override { listing_.listing_start(); }
     void test_listed(const TestDescriptor& test) override { listing_.test_listed(test); }
@@ -44,6 +46,7 @@ private:
     bool show_output_;
     PrettyReport listing_;
     std::vector<StoredResult> results_;
+    std::size_t not_run_ = 0;
 };
 
 // The JUnit class and case of a test. Integration and doc tests are classed

@@ -22,6 +22,11 @@ void ReportPair::test_result(const TestDescriptor& test, const TestResult& resul
     beside_.test_result(test, result);
 }
 
+void ReportPair::test_not_run(const TestDescriptor& test, std::string_view reason) {
+    main_.test_not_run(test, reason);
+    beside_.test_not_run(test, reason);
+}
+
 bool ReportPair::run_finish(const RunTally& tally) {
     beside_.run_finish(tally);
     return main_.run_finish(tally);

@@ -15,6 +15,7 @@ public:
     void test_start(const TestDescriptor& test) override;
     void test_running_long(const TestDescriptor& test) override;
     void test_result(const TestDescriptor& test, const TestResult& result) override;
+    void test_not_run(const TestDescriptor& test, std::string_view reason) override;
     // The main report's verdict.
     bool run_finish(const RunTally& tally) override;
     void listing_start() override;

@@ -34,6 +34,7 @@ from expect_output import junitparser_failures
 RESULT = re.compile(r"^test (.+?)(?: - should panic)? \.\.\. (ok|FAILED.*|ignored.*)$", re.MULTILINE)
 SUMMARY = re.compile(r"^test result: \w+\. (\d+) passed; (\d+) failed; (\d+) ignored; 0 measured; "
                      r"(\d+) filtered out; finished in [0-9.]+s$", re.MULTILINE)
+RUNNING = re.compile(r"^running (\d+) tests?\b", re.MULTILINE)
 TIME = (re.compile(rb'time="[0-9.]+"'), b'time="<time>"')
 
 
@@ -95,7 +96,7 @@ def check_shards(args, command, environment, folder):
             continue
         failures.extend(xml_failures(xml_file, args.xml_schema))
         if summary and args.junitparser:
-            failures.extend(counted_failures(xml_file, summary, args.junitparser))
+            failures.extend(counted_failures(xml_file, summary, output, args.junitparser))
         suite = xml.etree.ElementTree.parse(xml_file).getroot().find("testsuite")
         if suite is None or suite.get("tests") != str(len(names)):
             failures.append(f"shard {index}: the JUnit file counts {suite.get('tests') if suite else None} tests, "
@@ -115,12 +116,14 @@ def check_shards(args, command, environment, folder):
     return failures
 
 
-def counted_failures(xml_file, summary, python):
-    """What junitparser counts otherwise than the run's summary does."""
+def counted_failures(xml_file, summary, output, python):
+    """What junitparser counts otherwise than the run's summary, and the pretty report's first line
+    (the tests selected), do."""
     passed, failed, ignored = (int(group) for group in summary.groups()[:3])
+    selected = int(RUNNING.search(output).group(1))
     with open(xml_file, "rb") as file:
         return [f"{os.path.basename(xml_file)}: {line}"
-                for line in junitparser_failures(file.read(), (passed, failed, ignored), python)]
+                for line in junitparser_failures(file.read(), (passed, failed, ignored, selected), python)]
 
 
 def check_files(args, command, environment, folder):
@@ -152,7 +155,8 @@ def check_files(args, command, environment, folder):
     if not summary:
         failures.append("no summary in the pretty report")
     elif args.junitparser:
-        failures.extend(counted_failures(xml_file, summary, args.junitparser))
+        failures.extend(counted_failures(xml_file, summary, result.stdout.decode("utf-8", "replace"),
+                                         args.junitparser))
     junit = run(command[:args.emulator_words + 1] + ["-Zunstable-options", "--format", "junit"] +
                 command[args.emulator_words + 1:], dict(environment, HARNESS_BOOTSTRAP="1"))
     with open(xml_file, "rb") as file:

@@ -291,17 +291,24 @@ def json_command(command):
 
 
 def summary_of(command, environment, args):
-    """The harness's summary (passed, failed, ignored) of the same command run again with a JSON report."""
+    """The harness's summary (passed, failed, ignored, selected) of the same command run again with a JSON
+    report."""
     with tempfile.TemporaryDirectory() as folder:
         command = expanded(json_command(command), {"{log}": os.path.join(folder, "run.log"), "{folder}": folder})
         if args.signal:
             run = run_signalled(command, environment, args.signal, None)
         else:
             run = run_command(command, environment, "pipe")
-    for line in reversed(run.stdout.decode("utf-8", "replace").splitlines()):
-        event = json.loads(line)
+    events = [json.loads(line) for line in run.stdout.decode("utf-8", "replace").splitlines()]
+    selected = next((event["test_count"] for event in events if event.get("event") == "started"
+                     and event.get("type") == "suite"), None)
+    for event in reversed(events):
         if event.get("type") == "suite" and event.get("event") in ("ok", "failed"):
-            return event["passed"], event["failed"], event["ignored"]
+            # Fail fast leaves the tests after the first failure out on purpose; only a stopped run
+            # tells of those it never reached.
+            if "--fail-fast" in command:
+                selected = event["passed"] + event["failed"] + event["ignored"]
+            return event["passed"], event["failed"], event["ignored"], selected
     raise SystemExit("the JSON run has no summary:\n" + run.stdout.decode("utf-8", "replace"))
 
 
@@ -309,18 +316,18 @@ def declared_summary(stdout: bytes):
     """The summary that the document's suite declares, for runs whose counts vary from one run to the next."""
     suite = next(xml.etree.ElementTree.fromstring(stdout).iter("testsuite"))
     failed, ignored = int(suite.get("failures")), int(suite.get("skipped"))
-    return int(suite.get("tests")) - failed - ignored, failed, ignored
+    return int(suite.get("tests")) - failed - ignored, failed, ignored, int(suite.get("tests"))
 
 
 def junitparser_failures(stdout: bytes, summary, python: str) -> list:
     """What junit_counts.py, run by an interpreter that has junitparser, finds wrong with the counts."""
-    passed, failed, ignored = summary
+    passed, failed, ignored, selected = summary
     with tempfile.NamedTemporaryFile(suffix=".xml") as document:
         document.write(stdout)
         document.flush()
         result = subprocess.run([python, os.path.join(os.path.dirname(os.path.abspath(__file__)), "junit_counts.py"),
                                  document.name, "--passed", str(passed), "--failed", str(failed),
-                                 "--ignored", str(ignored)], capture_output=True)
+                                 "--ignored", str(ignored), "--selected", str(selected)], capture_output=True)
     if result.returncode == 0:
         return []
     return [result.stderr.decode("utf-8", "replace") or f"junit_counts.py ended with status {result.returncode}\n"]

@@ -2,7 +2,9 @@
 """Reads a JUnit document with junitparser, as CI tools read it, and holds its
 counts (tests, failures, errors, skipped) to a run's summary: both the counts
 that the suites declare and those that their test cases hold must equal the
-summary's. Prints each count that differs and exits with status 1."""
+summary's. A run that was stopped before it reached every selected test holds
+those it never started as skipped test cases. Prints each count that differs
+and exits with status 1."""
 import argparse
 import sys
 
@@ -27,9 +29,9 @@ def counts(document: bytes) -> dict:
     return {"declared by the suites": declared, "held by the test cases": held}
 
 
-def mismatches(document: bytes, passed: int, failed: int, ignored: int) -> list:
+def mismatches(document: bytes, passed: int, failed: int, ignored: int, selected: int) -> list:
     """The counts that differ from the summary's, as lines to print."""
-    expected = {"tests": passed + failed + ignored, "failures": failed, "errors": 0, "skipped": ignored}
+    expected = {"tests": selected, "failures": failed, "errors": 0, "skipped": selected - passed - failed}
     lines = []
     for source, found in counts(document).items():
         for name, value in expected.items():
@@ -43,9 +45,11 @@ def main() -> int:
     parser.add_argument("document", help="the JUnit document's file")
     for name in ("passed", "failed", "ignored"):
         parser.add_argument(f"--{name}", type=int, required=True, help=f"the summary's {name} tests")
+    parser.add_argument("--selected", type=int, help="the tests that the run selected; by default those it reported")
     args = parser.parse_args()
+    selected = args.passed + args.failed + args.ignored if args.selected is None else args.selected
     with open(args.document, "rb") as file:
-        lines = mismatches(file.read(), args.passed, args.failed, args.ignored)
+        lines = mismatches(file.read(), args.passed, args.failed, args.ignored, selected)
     sys.stderr.write("".join(lines))
     return 1 if lines else 0
 

@@ -19,14 +19,21 @@ def document(declared: str, cases: str) -> bytes:
 PASSED = '<testcase classname="unit" name="passes" time="0"/>'
 FAILED = '<testcase classname="unit" name="fails" time="0"><failure type="assert" message="m">m</failure></testcase>'
 SKIPPED = '<testcase classname="unit" name="ignored" time="0"><skipped/></testcase>'
-# One passed, one failed and one ignored test.
-SUMMARY = (1, 1, 1)
+# One passed, one failed and one ignored test, of three selected.
+SUMMARY = (1, 1, 1, 3)
 
 
 class Mismatches(unittest.TestCase):
     def test_a_document_that_agrees_with_the_summary_has_none(self):
         agreeing = document('failures="1" tests="3" skipped="1"', PASSED + FAILED + SKIPPED)
         self.assertEqual(junit_counts.mismatches(agreeing, *SUMMARY), [])
+
+    def test_tests_that_a_stopped_run_never_reached_are_skipped_cases(self):
+        not_run = SKIPPED.replace("<skipped/>", "<skipped>not run: the run was stopped</skipped>")
+        reached = document('failures="1" tests="4" skipped="2"', PASSED + FAILED + SKIPPED + not_run)
+        self.assertEqual(junit_counts.mismatches(reached, 1, 1, 1, 4), [])
+        left_out = document('failures="1" tests="3" skipped="1"', PASSED + FAILED + SKIPPED)
+        self.assertEqual(len(junit_counts.mismatches(left_out, 1, 1, 1, 4)), 4)
 
     def test_each_count_that_differs_is_named(self):
         cases = [

@@ -57,6 +57,9 @@ public:
         events.push_back("test_result " + test.name);
         results.push_back(result);
     }
+    void test_not_run(const TestDescriptor& test, std::string_view reason) override {
+        events.push_back("test_not_run " + test.name + ": " + std::string(reason));
+    }
     bool run_finish(const harness::RunTally& finished) override {
         events.emplace_back("run_finish");
         tally = finished;
@@ -863,12 +866,18 @@ TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndTheRunGoesOn) {
     EXPECT_TRUE(result.abandoned);
 }
 
+// Those it never started are told as not run, and why.
 TEST(RunTestsStopped, TheTestsStillRunningWhenTheRunsTimeIsOutFail) {
     released = false;
-    static const std::vector<TestDescriptor>& tests =
-        kept_for_good({test("passes", passes), test("waits", waits_for_release)});
+    static const std::vector<TestDescriptor>& tests = kept_for_good(
+        {test("passes", passes), test("waits", waits_for_release), test("left", passes), test("left_too", passes)});
     const RecordedRun result = run(tests, 0, {.run_time_limit = 100ms});
     released = true;
+    const std::string why = ": not run: the run was stopped, as its time was nearly out";
+    const std::vector<std::string> events{"run_start 4",         "test_start passes",      "test_result passes",
+                                          "test_start waits",    "test_result waits",      "test_not_run left" + why,
+                                          "test_not_run left_too" + why, "run_finish"};
+    EXPECT_EQ(result.recorded.events, events);
     const std::vector<TestResult>& results = result.recorded.results;
     ASSERT_EQ(results.size(), 2U);
     EXPECT_EQ(results[0].kind, ResultKind::ok);
@@ -882,9 +891,11 @@ TEST(RunTestsStopped, AnInterruptFailsTheRunningTestsAsInterrupted) {
     if (!can_interrupt_this_process) GTEST_SKIP() << "this system has no interrupt to raise";
     released = false;
     static const std::vector<TestDescriptor>& tests =
-        kept_for_good({test("interrupts", harness::test_function<interrupts_the_process_body>)});
+        kept_for_good({test("interrupts", harness::test_function<interrupts_the_process_body>), test("left", passes)});
     const RecordedRun result = run(tests);
     released = true;
+    ASSERT_EQ(result.recorded.events.size(), 5U);
+    EXPECT_EQ(result.recorded.events[3], "test_not_run left: not run: the run was interrupted: signal 2 (SIGINT)");
     const std::vector<TestResult>& results = result.recorded.results;
     ASSERT_EQ(results.size(), 1U);
     EXPECT_EQ(results[0].kind, ResultKind::failed);

@@ -277,6 +277,28 @@ TEST(JunitReport, ClassesUnitAndUnknownTestsByWhatPrecedesTheLastSeparator) {
     }
 }
 
+// The tests that a stopped run never started stand in the document, in their
+// order after those it reported, as skipped test cases that say why.
+TEST(JunitReport, TestsNotRunAreSkippedCasesThatSayWhy) {
+    harness::ReportStream stream;
+    harness::JunitReport report(stream, false);
+    const std::string document = standard_output_of([&] {
+        report.run_start(3, std::nullopt);
+        report.test_result(named("ran"), result_of(harness::ResultKind::ok));
+        report.test_not_run(named("first_left"), "not run: the run was stopped <now>");
+        report.test_not_run(named("second_left"), "not run: the run was stopped <now>");
+        RunTally tally;
+        tally.total = 3;
+        tally.passed = 1;
+        (void)report.run_finish(tally);
+    });
+    EXPECT_NE(document.find("failures=\"0\" tests=\"3\" skipped=\"2\" >"), std::string::npos) << document;
+    const std::string skipped = "\" time=\"0\"><skipped><![CDATA[not run: the run was stopped <now>]]></skipped></testcase>";
+    const std::string cases = "<testcase classname=\"unknown\" name=\"ran\" time=\"0\"/><testcase classname=\"unknown\" name=\"first_left" +
+                              skipped + "<testcase classname=\"unknown\" name=\"second_left" + skipped + "<system-out/>";
+    EXPECT_NE(document.find(cases), std::string::npos) << document;
+}
+
 TEST(PrettyReport, OneThreadRunCompletesEachNameLineWithItsResult) {
     harness::TestDescriptor passes = named("passes");
     harness::TestDescriptor skipped = named("skipped");
