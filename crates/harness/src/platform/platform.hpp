@@ -109,6 +109,29 @@ bool remove_file(const std::string& utf8_path) noexcept;
 // from UTF-16, an unpaired surrogate becoming U+FFFD).
 [[nodiscard]] std::vector<std::string> process_arguments();
 
+// A fresh process of this program, started to go on with a run, and the
+// reading end of the channel on which it tells how the run goes.
+struct FreshProcess {
+    // The process id, or the process's handle.
+    std::intptr_t process;
+    std::intptr_t channel;
+};
+
+// Starts this program again with the arguments that this process was given,
+// in `utf8_folder`, with the environment as it stands now but `variable` set to
+// the number of the channel's writing end (a FileHandle value in the new
+// process), a space and `value`. The new process inherits the standard
+// descriptors as they stand now, and of the harness's own only the channel.
+// On failure, the system's description of the error.
+[[nodiscard]] std::variant<FreshProcess, std::string> start_fresh_process(const char* variable, std::string_view value,
+                                                                         const std::string& utf8_folder);
+// Reads what the fresh process wrote, at most `size` bytes, waiting for some;
+// 0 once no process holds the writing end any more.
+[[nodiscard]] std::size_t read_fresh_process(const FreshProcess& fresh, char* into, std::size_t size) noexcept;
+// Closes the channel and waits for the process to end: how it ended, as
+// "status 3" or "signal 9 (SIGKILL)" / "status 0xC0000005".
+[[nodiscard]] std::string finish_fresh_process(const FreshProcess& fresh);
+
 // The variable's value; absent when unset (on Windows also when not valid
 // UTF-16). On Linux the bytes are returned as they are.
 [[nodiscard]] std::optional<std::string> environment_variable(const char* name);

@@ -5,7 +5,9 @@
 #include <pthread.h>
 #include <sched.h>
 #include <semaphore.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -388,6 +390,61 @@ std::vector<std::string> process_arguments() {
         arguments.emplace_back(saved_argv[i]);
     }
     return arguments;
+}
+
+std::variant<FreshProcess, std::string> start_fresh_process(const char* variable, std::string_view value,
+                                                           const std::string& utf8_folder) {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) return describe_errno(errno);
+    const std::string prefix = std::string(variable) + "=";
+    const std::string setting = prefix + std::to_string(ends[1]) + " " + std::string(value);
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!std::string_view(*entry).starts_with(prefix)) environment.push_back(*entry);
+    }
+    environment.push_back(const_cast<char*>(setting.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    environment.push_back(nullptr);
+    std::vector<char*> arguments;
+    for (int i = 0; i < saved_argc && saved_argv != nullptr && saved_argv[i] != nullptr; ++i) {
+        arguments.push_back(saved_argv[i]);
+    }
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    int error = ::posix_spawn_file_actions_init(&actions);
+    // The same number in the new process, and no longer closed on exec there.
+    if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, ends[1], ends[1]);
+    if (error == 0) error = ::posix_spawn_file_actions_addchdir_np(&actions, utf8_folder.c_str());
+    pid_t process = 0;
+    if (error == 0) {
+        error = ::posix_spawn(&process, "/proc/self/exe", &actions, nullptr, arguments.data(), environment.data());
+    }
+    (void)::posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (error != 0) {
+        ::close(ends[0]);
+        return describe_errno(error);
+    }
+    return FreshProcess{.process = process, .channel = ends[0]};
+}
+
+std::size_t read_fresh_process(const FreshProcess& fresh, char* into, std::size_t size) noexcept {
+    while (true) {
+        const ssize_t count = ::read(static_cast<int>(fresh.channel), into, size);
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) return 0;
+    }
+}
+
+std::string finish_fresh_process(const FreshProcess& fresh) {
+    ::close(static_cast<int>(fresh.channel));
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(fresh.process), &status, 0) < 0) {
+        if (errno != EINTR) return describe_errno(errno);
+    }
+    if (WIFSIGNALED(status)) {
+        return "signal " + std::to_string(WTERMSIG(status)) + " (" + signal_name(WTERMSIG(status)) + ")";
+    }
+    return "status " + std::to_string(WEXITSTATUS(status));
 }
 
 std::optional<std::string> environment_variable(const char* name) {
