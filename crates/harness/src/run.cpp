@@ -1,19 +1,24 @@
 #include "harness/run.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "checks/backtrace.hpp"
 #include "checks/name_position.hpp"
 #include "cli/command_line.hpp"
+#include "cli/decimal.hpp"
 #include "cli/help_text.hpp"
 #include "cli/shard.hpp"
 #include "cli/thread_count.hpp"
 #include "cli/time_limits.hpp"
 #include "execution/descriptor_capture.hpp"
+#include "execution/relay_message.hpp"
 #include "execution/runner.hpp"
 #include "execution/test_output.hpp"
 #include "harness/test.hpp"
@@ -24,6 +29,7 @@
 #include "reports/log_file.hpp"
 #include "reports/marker_file.hpp"
 #include "reports/pretty_report.hpp"
+#include "reports/relay_report.hpp"
 #include "reports/report_pair.hpp"
 #include "reports/report_stream.hpp"
 #include "reports/terse_report.hpp"
@@ -43,6 +49,13 @@ constexpr int failure_status = 101;
 std::optional<std::string>& premature_exit_file() {
     static std::optional<std::string> path;
     return path;
+}
+
+// The folder that the run started in, where a fresh process that goes on with
+// it starts too.
+std::string& start_folder() {
+    static std::string folder;
+    return folder;
 }
 
 void remove_premature_exit_file() noexcept {
@@ -181,15 +194,10 @@ void list_selected(const RunOptions& options, const Selection& selection) {
 
 enum class RunEnd { passed, failed, cut_short };
 
-// How the run ended; a run that leaves tests running behind ends the process
-// without waiting for them.
-RunEnd run_selected(const RunOptions& options, Selection& selection) {
+// A run of the table's tests by these options, which a crash lets go on in a
+// fresh process unless HARNESS_CONTINUE_AFTER_CRASH is 0.
+RunSettings run_settings(const RunOptions& options, std::span<const TestDescriptor> table) {
     const TimeLimits limits = time_limits_or_exit();
-    // The listing stays whole: discovery reads the whole selection from it.
-    if (const std::optional<Shard> shard = shard_or_exit()) {
-        keep_shard(selection, *shard);
-        create_marker_or_exit(variable::shard_status_file);
-    }
     RunSettings settings{
         .threads = options.run_tests ? threads_or_exit(options) : 1,
         .run_tests = options.run_tests,
@@ -202,6 +210,21 @@ RunEnd run_selected(const RunOptions& options, Selection& selection) {
         .ends_process_when_stopped = true,
         .execution = {.capture_output = !options.no_capture, .time = options.time_options},
     };
+    if (process_variable(variable::continue_after_crash) != "0") {
+        settings.fresh_process = RunSettings::FreshProcess{.table = table, .folder = start_folder()};
+    }
+    return settings;
+}
+
+// How the run ended; a run that leaves tests running behind ends the process
+// without waiting for them.
+RunEnd run_selected(const RunOptions& options, Selection& selection, std::span<const TestDescriptor> table) {
+    RunSettings settings = run_settings(options, table);
+    // The listing stays whole: discovery reads the whole selection from it.
+    if (const std::optional<Shard> shard = shard_or_exit()) {
+        keep_shard(selection, *shard);
+        create_marker_or_exit(variable::shard_status_file);
+    }
     if (options.shuffle) {
         settings.shuffle_seed = options.shuffle_seed.value_or(seed_from_clock());
         shuffle_tests(selection.kept, *settings.shuffle_seed);
@@ -232,6 +255,59 @@ RunEnd run_selected(const RunOptions& options, Selection& selection) {
     }
 }
 
+// The process that goes on with a run after a crash: it runs the tests that
+// the variable names, by the options of the same command line, and tells
+// how they go on the channel it was given, not on the console; the process
+// that started it reports them, with the JUnit file, the log file and the
+// protocol's marker files.
+[[noreturn]] void go_on_with_run(std::span<const TestDescriptor> table, std::string_view variable_value) {
+    const std::size_t space = variable_value.find(' ');
+    std::optional<Continuation> continuation;
+    std::intptr_t channel = 0;
+    if (space != std::string_view::npos) {
+        const auto number = parse_unsigned(variable_value.substr(0, space),
+                                           static_cast<std::uint64_t>(std::numeric_limits<std::intptr_t>::max()));
+        if (const auto* value = std::get_if<std::uint64_t>(&number)) {
+            channel = static_cast<std::intptr_t>(*value);
+            continuation = decode_continuation(variable_value.substr(space + 1));
+        }
+    }
+    if (!continuation || std::ranges::any_of(continuation->tests, [&](std::size_t index) { return index >= table.size(); })) {
+        exit_with_error("error: " + std::string(variable::continued_run) +
+                        " is the harness's own, for the process that goes on with a run, and cannot be read: `" +
+                        std::string(variable_value) + "`\n");
+    }
+    const CommandLine command_line = parse_command_line(platform::process_arguments(), process_variable);
+    const auto* options = std::get_if<RunOptions>(&command_line);
+    if (options == nullptr || options->list || !options->run_tests) {
+        exit_with_error("error: the run cannot go on in this process, whose command line asks for no run\n");
+    }
+    show_backtraces(options->backtraces);
+    std::vector<const TestDescriptor*> tests;
+    tests.reserve(continuation->tests.size());
+    for (const std::size_t index : continuation->tests) tests.push_back(&table[index]);
+    RunSettings settings = run_settings(*options, table);
+    settings.run_time_limit = continuation->time_left;
+    settings.first_thread_number = continuation->next_thread_number;
+    RelayReport relay(platform::FileHandle{channel}, table);
+    platform::keep_to_this_process(platform::FileHandle{channel});
+    const StreamRedirection redirection;
+    std::optional<DescriptorCapture> descriptors;
+    if (settings.execution.capture_output) descriptors.emplace();
+    bool succeeded = false;
+    try {
+        const RunOutcome outcome = run_tests(tests, 0, settings, relay);
+        if (outcome.tests_abandoned) platform::exit_process(failure_status);
+        succeeded = outcome.succeeded;
+    } catch (const ReportWriteError& error) {
+        abandon_run_with_error("error: the run could not go on: " + error.description() + "\n");
+    } catch (const std::exception& error) {
+        abandon_run_with_error(std::string("error: the run stopped: ") + error.what() + "\n");
+    }
+    descriptors.reset();
+    exit_with_status(succeeded ? 0 : failure_status);
+}
+
 }  // namespace
 
 int run_registered_tests() {
@@ -242,6 +318,10 @@ int run_registered_tests() {
 
 int run_registered_tests(std::span<const TestDescriptor> table) {
     platform::prepare_process();
+    start_folder() = platform::absolute_path(".");
+    if (std::optional<std::string> continued = process_variable(variable::continued_run)) {
+        go_on_with_run(table, *continued);
+    }
     create_marker_or_exit(variable::premature_exit_file);
     // Removed by this path at the end, whatever folder a test moved to.
     if (std::optional<std::string> path = process_variable(variable::premature_exit_file)) {
@@ -269,7 +349,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
         if (options.list) {
             list_selected(options, selection);
         } else {
-            end = run_selected(options, selection);
+            end = run_selected(options, selection, table);
         }
         if (end != RunEnd::cut_short) remove_premature_exit_file();
         if (end != RunEnd::passed) exit_with_status(failure_status);

@@ -19,6 +19,9 @@ inline constexpr std::string_view time_integration = "HARNESS_TIME_INTEGRATION";
 inline constexpr std::string_view time_doc = "HARNESS_TIME_DOC";
 inline constexpr std::string_view backtrace = "HARNESS_BACKTRACE";
 inline constexpr std::string_view test_timeout = "HARNESS_TEST_TIMEOUT";
+inline constexpr std::string_view continue_after_crash = "HARNESS_CONTINUE_AFTER_CRASH";
+// Set by the harness for the fresh process that goes on with a run after a crash.
+inline constexpr std::string_view continued_run = "HARNESS_CONTINUED_RUN";
 // Bazel's test protocol.
 inline constexpr std::string_view bazel_test_timeout = "TEST_TIMEOUT";
 inline constexpr std::string_view total_shards = "TEST_TOTAL_SHARDS";

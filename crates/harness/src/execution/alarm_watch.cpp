@@ -27,6 +27,7 @@ constexpr std::chrono::seconds unfinished_grace{5};
 std::mutex watch_mutex;
 std::shared_ptr<CompletionQueue> watched_queue;
 std::atomic<std::uint64_t> report_steps{0};
+std::atomic<bool> waiting_for_fresh_process{false};
 std::atomic<int> status_when_stopped{1};
 std::atomic<bool> process_ends_when_stopped{false};
 
@@ -100,13 +101,14 @@ void write_unfinished_report_line(const platform::Alarm& alarm) noexcept {
 void wait_for_the_report(const platform::Alarm& alarm) noexcept {
     using Clock = std::chrono::steady_clock;
     // Each test reported and each write of the report is progress; a write
-    // that waits for a slow reader is not a stuck report.
+    // that waits for a slow reader, or a wait for the process that goes on
+    // with the run, is not a stuck report.
     const auto steps_taken = [] { return report_steps + platform::write_progress().done; };
     std::uint64_t steps = steps_taken();
     Clock::time_point deadline = Clock::now() + unfinished_grace;
     std::unique_lock lock(report_mutex);
     while (!report_changed.wait_for(lock, std::chrono::milliseconds(20), [] { return report_done; })) {
-        if (steps_taken() != steps || platform::write_progress().waiting) {
+        if (steps_taken() != steps || platform::write_progress().waiting || waiting_for_fresh_process) {
             steps = steps_taken();
             deadline = Clock::now() + unfinished_grace;
         } else if (Clock::now() >= deadline) {
@@ -162,6 +164,8 @@ AlarmWatch::~AlarmWatch() {
 }
 
 void AlarmWatch::report_progressed() noexcept { ++report_steps; }
+
+void AlarmWatch::report_waits_for_fresh_process(bool waits) noexcept { waiting_for_fresh_process = waits; }
 
 void AlarmWatch::report_finished() noexcept {
     {

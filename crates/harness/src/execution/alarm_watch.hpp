@@ -26,6 +26,9 @@ public:
     static void report_progressed() noexcept;
     // That report is complete.
     static void report_finished() noexcept;
+    // While on, the report waits for a fresh process that goes on with the
+    // run: waiting for it is no sign of a process too damaged to go on.
+    static void report_waits_for_fresh_process(bool waits) noexcept;
 
     // Tests that the run abandoned go on: their crashes and exits must not
     // meet the handlers from before the run, which would end the process in

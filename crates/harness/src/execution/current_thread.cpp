@@ -32,8 +32,8 @@ ThreadIdentity current_thread() noexcept {
 
 std::uint64_t take_thread_number() noexcept { return next_thread_number.fetch_add(1, std::memory_order_relaxed); }
 
-void begin_run() noexcept {
-    next_thread_number.store(main_thread_number + 1, std::memory_order_relaxed);
+void begin_run(std::uint64_t first_number) noexcept {
+    next_thread_number.store(first_number, std::memory_order_relaxed);
     thread_identity = {"main", main_thread_number};
 }
 

@@ -29,9 +29,9 @@ inline constexpr std::string_view unnamed_thread = "<unnamed>";
 
 [[nodiscard]] std::uint64_t take_thread_number() noexcept;
 
-// A run starts: thread numbers start again at 2, and the calling thread
-// becomes "main" (1).
-void begin_run() noexcept;
+// A run starts: thread numbers start again at `first_number` (2 but where a
+// run goes on from another process), and the calling thread becomes "main" (1).
+void begin_run(std::uint64_t first_number = 2) noexcept;
 
 // Records a failure against the calling thread's test; on a thread of no test,
 // or after its test ended, the run fails instead.

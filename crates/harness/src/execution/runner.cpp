@@ -15,6 +15,7 @@
 #include "execution/current_thread.hpp"
 #include "execution/descriptor_capture.hpp"
 #include "execution/failure_report.hpp"
+#include "execution/fresh_process_run.hpp"
 #include "platform/platform.hpp"
 
 namespace harness {
@@ -69,9 +70,8 @@ public:
     }
 
     void execute(RunTally& tally) {
-        std::size_t next = 0;
-        while (!stopped_ && (next < tests_.size() || !running_.empty())) {
-            while (!stopped_ && next < tests_.size() && may_start(*tests_[next])) start(next++, tally);
+        while (!stopped_ && (next_ < tests_.size() || !running_.empty())) {
+            while (!stopped_ && next_ < tests_.size() && may_start(*tests_[next_])) start(next_++, tally);
             if (running_.empty()) continue;
             std::optional<RunNews> news = completions_->pop(next_deadline());
             if (!news) {
@@ -104,12 +104,14 @@ public:
             }
         }
         if (cut_short_) {
-            for (; next < tests_.size(); ++next) events_.test_not_run(*tests_[next], not_run_reason_);
+            for (; next_ < tests_.size(); ++next_) events_.test_not_run(*tests_[next_], not_run_reason_);
         }
     }
 
-    // Whether an alarm stopped the run.
+    // Whether an alarm stopped the run, or made it go on in a fresh process.
     [[nodiscard]] bool alarmed() const noexcept { return alarmed_; }
+    // Whether a fresh process that went on with the run failed it beyond its tests' results.
+    [[nodiscard]] bool failed_elsewhere() const noexcept { return failed_elsewhere_; }
     [[nodiscard]] bool tests_abandoned() const noexcept { return !running_.empty() || !abandoned_.empty(); }
     // Whether an alarm or a time limit stopped the run.
     [[nodiscard]] bool cut_short() const noexcept { return cut_short_; }
@@ -197,8 +199,9 @@ private:
         report(completion.index, std::move(completion.result), tally);
     }
 
-    void report(std::size_t index, TestResult result, RunTally& tally) {
-        const TestDescriptor& test = *tests_[index];
+    void report(std::size_t index, TestResult result, RunTally& tally) { report(*tests_[index], std::move(result), tally); }
+
+    void report(const TestDescriptor& test, TestResult result, RunTally& tally) {
         events_.test_result(test, result);
         const bool failed = result.kind == ResultKind::failed || result.kind == ResultKind::failed_time_limit;
         tally.record(test.name, std::move(result));
@@ -276,6 +279,7 @@ private:
         alarmed_ = true;
         const std::string cause = alarm_cause(alarm);
         const ThreadRecord* raiser = raising_thread(alarm);
+        if (go_on_in_fresh_process(alarm, raiser, cause, tally)) return;
         const std::string run_note = stopped_run_note(alarm, raiser, cause, false);
         stop(note_sentence(run_note), tally, [&](const RunningThread& running) {
             AlarmWatch::report_progressed();
@@ -286,6 +290,95 @@ private:
         });
         // With no test running, the error output tells what stopped the run.
         if (running_.empty()) (void)platform::write_stream(platform::Stream::error, run_note);
+    }
+
+    // After a crash, exit() or std::terminate on a test's thread, or on a
+    // thread of no test while one test runs alone, that test fails, and the
+    // tests that had not finished (those running beside it start again) run
+    // on in a fresh process, whose results are reported as this process's
+    // own. False where the crash is no one test's, or no such process could
+    // start: the run then stops here.
+    bool go_on_in_fresh_process(const platform::Alarm& alarm, const ThreadRecord* raiser, const std::string& cause,
+                                RunTally& tally) {
+        if (!settings_.fresh_process || alarm.kind == platform::AlarmKind::interrupt) return false;
+        const TestContext* raising_test = raiser == nullptr ? nullptr : raiser->test;
+        const auto crashed = [&](const RunningThread& running) {
+            return raising_test != nullptr ? running.context.get() == raising_test : running_.size() == 1;
+        };
+        if (std::ranges::none_of(running_, crashed)) return false;
+        stopped_ = true;
+        while (std::optional<Completion> completion = completions_->take_completion(Clock::now())) {
+            finish(std::move(*completion), tally);
+        }
+        const auto crashed_test = std::ranges::find_if(running_, crashed);
+        if (crashed_test == running_.end()) return false;
+        const std::size_t crashed_index = crashed_test->index;
+        std::vector<std::size_t> again;
+        for (const RunningThread& running : running_) {
+            if (running.index != crashed_index) again.push_back(running.index);
+        }
+        std::ranges::sort(again);
+        const std::span<const TestDescriptor> table = settings_.fresh_process->table;
+        Continuation continuation{.time_left = time_left(), .next_thread_number = take_thread_number()};
+        for (const std::size_t index : again) continuation.tests.push_back(table_index(index));
+        for (std::size_t index = next_; index < tests_.size(); ++index) continuation.tests.push_back(table_index(index));
+        // With nothing left to run, the run is whole without one.
+        std::optional<FreshProcessRun> fresh;
+        if (!continuation.tests.empty()) {
+            auto started = FreshProcessRun::start(continuation, settings_.fresh_process->folder);
+            if (std::holds_alternative<std::string>(started)) return false;
+            fresh.emplace(std::move(std::get<FreshProcessRun>(started)));
+        }
+        next_ = tests_.size();
+        take_descriptor_output();
+        // Those beside it run again from their start: what they did here is theirs no more.
+        for (const std::size_t index : again) {
+            (void)std::ranges::find(running_, index, &RunningThread::index)->context->abandon();
+        }
+        AlarmWatch::report_progressed();
+        (void)fail_abandoned(crashed_index,
+                             raising_test != nullptr ? thread_report(raiser->identity, alarm_action(alarm), cause)
+                                                     : stopped_run_note(alarm, raiser, cause, true),
+                             tally);
+        if (!fresh) return true;
+        // Nothing that reaches the descriptors from here on belongs to a test of this process.
+        set_descriptor_output_owner(nullptr);
+        RelayedEvents relayed(*this, tally);
+        AlarmWatch::report_waits_for_fresh_process(true);
+        failed_elsewhere_ = fresh->relay(table, relayed);
+        AlarmWatch::report_waits_for_fresh_process(false);
+        return true;
+    }
+
+    // What the fresh process tells, raised as this run's events.
+    class RelayedEvents final : public RunEvents {
+    public:
+        RelayedEvents(Run& run, RunTally& tally) : run_(run), tally_(tally) {}
+        void run_start(std::size_t, std::optional<std::uint64_t>) override {}
+        void test_start(const TestDescriptor& test) override { run_.events_.test_start(test); }
+        void test_running_long(const TestDescriptor& test) override { run_.events_.test_running_long(test); }
+        void test_result(const TestDescriptor& test, const TestResult& result) override {
+            AlarmWatch::report_progressed();
+            run_.report(test, result, tally_);
+        }
+        void test_not_run(const TestDescriptor& test, std::string_view reason) override {
+            run_.events_.test_not_run(test, reason);
+        }
+        bool run_finish(const RunTally& tally) override { return tally.succeeded(); }
+
+    private:
+        Run& run_;
+        RunTally& tally_;
+    };
+
+    [[nodiscard]] std::size_t table_index(std::size_t index) const noexcept {
+        return static_cast<std::size_t>(tests_[index] - settings_.fresh_process->table.data());
+    }
+
+    // What is left of the run's own time limit, if it has one.
+    [[nodiscard]] std::optional<std::chrono::nanoseconds> time_left() const {
+        if (!settings_.run_time_limit) return std::nullopt;
+        return std::max(std::chrono::nanoseconds{0}, started_ + *settings_.run_time_limit - Clock::now());
     }
 
     // The tests past their own time limit fail, and the run goes on without
@@ -355,6 +448,9 @@ private:
     bool stopped_ = false;
     bool alarmed_ = false;
     bool cut_short_ = false;
+    bool failed_elsewhere_ = false;
+    // The next test to start.
+    std::size_t next_ = 0;
     // Why the tests that a stopped run never started did not run.
     std::string not_run_reason_;
 };
@@ -367,7 +463,7 @@ RunOutcome run_tests(const std::vector<const TestDescriptor*>& tests, std::size_
     tally.total = tests.size();
     tally.filtered_out = filtered_out;
     tally.keep_successes = settings.show_output;
-    begin_run();
+    begin_run(settings.first_thread_number);
     const auto start = Clock::now();
     // Watched for alarms from before its first line, which a watcher may take
     // for the sign that the run has started.
@@ -375,7 +471,7 @@ RunOutcome run_tests(const std::vector<const TestDescriptor*>& tests, std::size_
     events.run_start(tests.size(), settings.shuffle_seed);
     run.execute(tally);
     tally.run_time = Clock::now() - start;
-    tally.failed_beyond_results = take_failure_outside_tests() || run.alarmed();
+    tally.failed_beyond_results = take_failure_outside_tests() || run.alarmed() || run.failed_elsewhere();
     const bool succeeded = events.run_finish(tally);
     if (run.alarmed()) AlarmWatch::report_finished();
     return {.succeeded = succeeded, .tests_abandoned = run.tests_abandoned(), .stopped = run.cut_short()};

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "execution/run_events.hpp"
@@ -24,7 +26,7 @@ struct RunSettings {
     // Whether the summary shows passing tests' output, and so needs them kept.
     bool show_output = false;
     std::chrono::nanoseconds running_long_after = harness::running_long_after;
-    // A test still running after this long times out, and the run stops.
+    // A test still running after this long fails and is left running.
     std::optional<std::chrono::nanoseconds> test_timeout;
     // The tests still running this long after the run started time out, and
     // the run stops.
@@ -38,6 +40,17 @@ struct RunSettings {
     // entry does: the run then makes sure that it ends.
     bool ends_process_when_stopped = false;
     ExecutionSettings execution;
+    // The number that the run's first test thread takes.
+    std::uint64_t first_thread_number = 2;
+    // Where a crash, exit() or std::terminate on a test's thread lets the run
+    // go on in a fresh process of this program, from `folder`, with the tests
+    // that had not finished; `table` holds the run's tests. Absent, it stops
+    // the run.
+    struct FreshProcess {
+        std::span<const TestDescriptor> table;
+        std::string folder;
+    };
+    std::optional<FreshProcess> fresh_process;
 };
 
 struct RunOutcome {
@@ -49,7 +62,8 @@ struct RunOutcome {
     // without unwinding, while the descriptors and the streams they write to
     // still exist.
     bool tests_abandoned;
-    // An alarm or a time limit stopped the run before its tests had all ended.
+    // An alarm or the run's time limit stopped the run before its tests had
+    // all ended (a run that went on in a fresh process was not stopped).
     bool stopped;
 };
 

@@ -125,6 +125,8 @@ struct FreshProcess {
 // On failure, the system's description of the error.
 [[nodiscard]] std::variant<FreshProcess, std::string> start_fresh_process(const char* variable, std::string_view value,
                                                                          const std::string& utf8_folder);
+// Keeps the file from the processes that this one starts from now on.
+void keep_to_this_process(FileHandle file) noexcept;
 // Reads what the fresh process wrote, at most `size` bytes, waiting for some;
 // 0 once no process holds the writing end any more.
 [[nodiscard]] std::size_t read_fresh_process(const FreshProcess& fresh, char* into, std::size_t size) noexcept;

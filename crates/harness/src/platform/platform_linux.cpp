@@ -427,6 +427,10 @@ std::variant<FreshProcess, std::string> start_fresh_process(const char* variable
     return FreshProcess{.process = process, .channel = ends[0]};
 }
 
+void keep_to_this_process(FileHandle file) noexcept {
+    (void)::fcntl(static_cast<int>(file.value), F_SETFD, FD_CLOEXEC);
+}
+
 std::size_t read_fresh_process(const FreshProcess& fresh, char* into, std::size_t size) noexcept {
     while (true) {
         const ssize_t count = ::read(static_cast<int>(fresh.channel), into, size);
