@@ -15,6 +15,11 @@
                                    run stand where the run writes them. With --relative, the
                                    command runs in the files' folder and is given their paths
                                    relative to it.
+  whole --status S [--failed NAME]... -- COMMAND...
+                                   runs COMMAND in each format, each time with a log file and
+                                   XML_OUTPUT_FILE: each report, the log file and the JUnit file
+                                   tell every test of COMMAND's listing exactly once, the failed
+                                   ones are those named, and the summary counts them all.
 
 Variables named HARNESS_* are removed from the environment, as expect_output.py beside it does;
 --env NAME=VALUE sets one. The first word of COMMAND that is an executable file may follow an
@@ -22,6 +27,7 @@ emulator's words (--emulator-words N says how many).
 """
 import argparse
 import collections
+import json
 import os
 import re
 import subprocess
@@ -166,9 +172,78 @@ def check_files(args, command, environment, folder):
     return failures
 
 
+def told_results(form, text):
+    """(name, failed) for each test that a report, log file or JUnit document tells the end of;
+    None for the terse report, which names only the failed tests."""
+    if form == "pretty":
+        return [(name, outcome.startswith("FAILED")) for name, outcome in RESULT.findall(text)]
+    if form == "json":
+        events = [json.loads(line) for line in text.splitlines()]
+        return [(event["name"], event["event"] == "failed") for event in events
+                if event.get("type") == "test" and event.get("event") in ("ok", "failed", "ignored")]
+    if form == "junit":
+        cases = xml.etree.ElementTree.fromstring(text).iter("testcase")
+        return [(case.get("name"), case.find("failure") is not None) for case in cases]
+    if form == "log":
+        return [(line.split(" ", 1)[1], line.startswith("failed")) for line in text.splitlines()]
+    return None
+
+
+def whole_failures(source, told, selection, failed, summary):
+    failures = []
+    if told is not None:
+        counts = collections.Counter(name for name, _ in told)
+        missing = sorted(set(selection) - set(counts))
+        twice = sorted(name for name, count in counts.items() if count > 1)
+        strays = sorted(set(counts) - set(selection))
+        if missing or twice or strays:
+            failures.append(f"{source}: missing {missing}, twice {twice}, not selected {strays}")
+        told_failed = sorted({name for name, is_failed in told if is_failed})
+        if told_failed != sorted(failed):
+            failures.append(f"{source}: failed {told_failed}, expected {sorted(failed)}")
+    if summary is not None and summary != (len(selection) - len(failed), len(failed)):
+        failures.append(f"{source}: the summary counts {summary} (passed, failed)")
+    return failures
+
+
+def check_whole(args, command, environment, folder):
+    selection = listed(command, environment)
+    xml_file = os.path.join(folder, "report.xml")
+    log_file = os.path.join(folder, "run.log")
+    failures = []
+    for form in ("pretty", "terse", "json", "junit"):
+        result = run(command[:args.emulator_words + 1] + ["-Zunstable-options", "--format", form, "--logfile",
+                                                          log_file] + command[args.emulator_words + 1:],
+                     dict(environment, HARNESS_BOOTSTRAP="1", XML_OUTPUT_FILE=xml_file))
+        if result.returncode != args.status:
+            failures.append(f"{form}: exit status {result.returncode}, expected {args.status}")
+        text = result.stdout.decode("utf-8", "replace")
+        summary = SUMMARY.search(text)
+        if form == "json":
+            finish = json.loads(text.splitlines()[-1]) if text else {}
+            summary = (finish.get("passed"), finish.get("failed"))
+        elif form == "junit":
+            suite = xml.etree.ElementTree.fromstring(text).find("testsuite")
+            summary = (int(suite.get("tests")) - int(suite.get("failures")), int(suite.get("failures")))
+        else:
+            summary = (int(summary.group(1)), int(summary.group(2))) if summary else ("no summary",)
+        failures.extend(whole_failures(f"{form} report", told_results(form, text), selection, args.failed, summary))
+        for source, path in (("log file", log_file), ("JUnit file", xml_file)):
+            if not os.path.isfile(path):
+                failures.append(f"{form}: no {source}")
+                continue
+            with open(path, encoding="utf-8", errors="replace") as file:
+                written = file.read()
+            failures.extend(whole_failures(f"{form}: {source}", told_results("log" if source == "log file"
+                                                                              else "junit", written),
+                                           selection, args.failed, None))
+    return failures
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("check", choices=["shards", "files"])
+    parser.add_argument("check", choices=["shards", "files", "whole"])
+    parser.add_argument("--failed", action="append", default=[], help="whole: a test that fails")
     parser.add_argument("--total", type=int, default=1, help="shards: how many")
     parser.add_argument("--shuffle", action="store_true", help="shards: each shard shuffles with a seed of its own")
     parser.add_argument("--status", type=int, default=0, help="files: the expected exit status")
@@ -191,7 +266,7 @@ def main() -> int:
         name, _, value = assignment.partition("=")
         environment[name] = value
     with tempfile.TemporaryDirectory() as folder:
-        check = check_shards if args.check == "shards" else check_files
+        check = {"shards": check_shards, "files": check_files, "whole": check_whole}[args.check]
         failures = check(args, command, environment, folder)
     if failures:
         sys.stderr.write("\n".join(failures) + "\n")
