@@ -272,7 +272,8 @@ RunEnd run_selected(const RunOptions& options, Selection& selection, std::span<c
             continuation = decode_continuation(variable_value.substr(space + 1));
         }
     }
-    if (!continuation || std::ranges::any_of(continuation->tests, [&](std::size_t index) { return index >= table.size(); })) {
+    if (!continuation ||
+        std::ranges::any_of(continuation->tests, [&](std::size_t index) { return index >= table.size(); })) {
         exit_with_error("error: " + std::string(variable::continued_run) +
                         " is the harness's own, for the process that goes on with a run, and cannot be read: `" +
                         std::string(variable_value) + "`\n");

@@ -17,9 +17,9 @@ enum class Progress { outside, waiting, started, ended };
 }  // namespace
 
 std::variant<FreshProcessRun, std::string> FreshProcessRun::start(const Continuation& continuation,
-                                                                   const std::string& folder) {
-    auto process = platform::start_fresh_process(variable::continued_run.data(), encode_continuation(continuation),
-                                                 folder);
+                                                                  const std::string& folder) {
+    auto process =
+        platform::start_fresh_process(variable::continued_run.data(), encode_continuation(continuation), folder);
     if (auto* error = std::get_if<std::string>(&process)) return std::move(*error);
     return FreshProcessRun(continuation, std::get<platform::FreshProcess>(process));
 }

@@ -19,7 +19,7 @@ public:
     // Starts the process in `folder`; the system's description of the error
     // where it cannot be started.
     [[nodiscard]] static std::variant<FreshProcessRun, std::string> start(const Continuation& continuation,
-                                                                         const std::string& folder);
+                                                                          const std::string& folder);
 
     // Raises on `into` what the process tells (a test's start, its running
     // long, its result or that it was not run; never the run's start or

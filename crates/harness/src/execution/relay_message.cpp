@@ -94,7 +94,8 @@ void append_relay_message(std::string& out, const RelayMessage& message) {
             append_number(out, message.test);
             out += static_cast<char>(message.result.kind);
             out += message.result.exec_time ? '1' : '0';
-            append_number(out, static_cast<std::uint64_t>(message.result.exec_time.value_or(std::chrono::nanoseconds{0}).count()));
+            append_number(out, static_cast<std::uint64_t>(
+                                   message.result.exec_time.value_or(std::chrono::nanoseconds{0}).count()));
             append_optional_text(out, message.result.failure_message);
             append_optional_text(out, message.result.skip_reason);
             append_text(out, message.result.captured_output.view());
@@ -158,7 +159,8 @@ std::optional<Continuation> decode_continuation(std::string_view text) {
         return error == std::errc{} && end == digits.data() + digits.size() && !digits.empty();
     };
     const std::size_t first_space = text.find(' ');
-    const std::size_t second_space = first_space == std::string_view::npos ? first_space : text.find(' ', first_space + 1);
+    const std::size_t second_space =
+        first_space == std::string_view::npos ? first_space : text.find(' ', first_space + 1);
     if (second_space == std::string_view::npos) return std::nullopt;
     Continuation continuation;
     const std::string_view time = text.substr(0, first_space);

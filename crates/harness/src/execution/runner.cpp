@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -27,7 +27,6 @@ using Clock = std::chrono::steady_clock;
 // How long a raised alarm may take to reach the run; the watcher hands it
 // over at once unless the process is too damaged to go on.
 constexpr std::chrono::seconds alarm_handover{5};
-
 
 // A note as a failure's message, without the line ends that set it apart in the output.
 std::string without_line_ends_around(std::string_view note) {
@@ -163,7 +162,9 @@ private:
                         platform::name_current_thread(test.name);
                         completions->push(Completion{index, execute_test(test, context, number, execution)});
                     });
-            } catch (const std::system_error& error) {
+            } catch (const std::exception& error) {
+                // std::system_error where the system has no thread to give,
+                // std::bad_alloc where the thread's state finds no memory.
                 if (running_.empty()) {
                     const std::string message = std::string("no thread could be started for the test: ") + error.what();
                     report(index,
@@ -199,7 +200,9 @@ private:
         report(completion.index, std::move(completion.result), tally);
     }
 
-    void report(std::size_t index, TestResult result, RunTally& tally) { report(*tests_[index], std::move(result), tally); }
+    void report(std::size_t index, TestResult result, RunTally& tally) {
+        report(*tests_[index], std::move(result), tally);
+    }
 
     void report(const TestDescriptor& test, TestResult result, RunTally& tally) {
         events_.test_result(test, result);
@@ -321,7 +324,8 @@ private:
         const std::span<const TestDescriptor> table = settings_.fresh_process->table;
         Continuation continuation{.time_left = time_left(), .next_thread_number = take_thread_number()};
         for (const std::size_t index : again) continuation.tests.push_back(table_index(index));
-        for (std::size_t index = next_; index < tests_.size(); ++index) continuation.tests.push_back(table_index(index));
+        for (std::size_t index = next_; index < tests_.size(); ++index)
+            continuation.tests.push_back(table_index(index));
         // With nothing left to run, the run is whole without one.
         std::optional<FreshProcessRun> fresh;
         if (!continuation.tests.empty()) {

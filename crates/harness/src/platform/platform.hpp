@@ -124,7 +124,7 @@ struct FreshProcess {
 // descriptors as they stand now, and of the harness's own only the channel.
 // On failure, the system's description of the error.
 [[nodiscard]] std::variant<FreshProcess, std::string> start_fresh_process(const char* variable, std::string_view value,
-                                                                         const std::string& utf8_folder);
+                                                                          const std::string& utf8_folder);
 // Keeps the file from the processes that this one starts from now on.
 void keep_to_this_process(FileHandle file) noexcept;
 // Reads what the fresh process wrote, at most `size` bytes, waiting for some;

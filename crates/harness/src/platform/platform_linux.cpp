@@ -393,7 +393,7 @@ std::vector<std::string> process_arguments() {
 }
 
 std::variant<FreshProcess, std::string> start_fresh_process(const char* variable, std::string_view value,
-                                                           const std::string& utf8_folder) {
+                                                            const std::string& utf8_folder) {
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) return describe_errno(errno);
     const std::string prefix = std::string(variable) + "=";

@@ -12,9 +12,7 @@ void RelayReport::send(const RelayMessage& message) {
     }
 }
 
-void RelayReport::test_start(const TestDescriptor& test) {
-    send({.tag = RelayTag::start, .test = index_of(test)});
-}
+void RelayReport::test_start(const TestDescriptor& test) { send({.tag = RelayTag::start, .test = index_of(test)}); }
 
 void RelayReport::test_running_long(const TestDescriptor& test) {
     send({.tag = RelayTag::running_long, .test = index_of(test)});

@@ -28,9 +28,7 @@ std::vector<RelayMessage> sample_messages() {
                               .captured_output = std::string_view("out\n\0put", 9),
                               .exec_time = std::chrono::nanoseconds(1'234'567'890'123),
                               .failure_message = "assertion `1 == 2` failed"}},
-        {.tag = RelayTag::result,
-         .test = 4,
-         .result = TestResult{.kind = ResultKind::ignored, .skip_reason = ""}},
+        {.tag = RelayTag::result, .test = 4, .result = TestResult{.kind = ResultKind::ignored, .skip_reason = ""}},
         {.tag = RelayTag::not_run, .test = 5, .reason = "not run: why"},
         {.tag = RelayTag::finish, .failed_beyond_results = true},
     };
@@ -79,8 +77,8 @@ TEST(RelayDecoder, RefusesBytesThatBeginNoMessage) {
 }
 
 TEST(Continuation, ComesBackAsItWasSent) {
-    const Continuation sent{.tests = {7, 0, 199}, .time_left = std::chrono::nanoseconds(2'500'000'000),
-                            .next_thread_number = 54};
+    const Continuation sent{
+        .tests = {7, 0, 199}, .time_left = std::chrono::nanoseconds(2'500'000'000), .next_thread_number = 54};
     EXPECT_EQ(harness::encode_continuation(sent), "2500000000 54 7,0,199");
     const std::optional<Continuation> got = harness::decode_continuation(harness::encode_continuation(sent));
     ASSERT_TRUE(got.has_value());

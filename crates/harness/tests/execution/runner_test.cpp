@@ -846,8 +846,8 @@ TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndTheRunGoesOn) {
     const RecordedRun result = run(tests, 0, {.threads = 2, .test_timeout = 1s});
     released = true;
     const std::vector<std::string> events{
-        "run_start 4",          "test_start waits",  "test_start passes_late",  "test_result passes_late",
-        "test_start waits_too", "test_result waits", "test_start starts_after", "test_result starts_after",
+        "run_start 4",           "test_start waits",  "test_start passes_late",  "test_result passes_late",
+        "test_start waits_too",  "test_result waits", "test_start starts_after", "test_result starts_after",
         "test_result waits_too", "run_finish"};
     EXPECT_EQ(result.recorded.events, events);
     const std::vector<TestResult>& results = result.recorded.results;
@@ -874,9 +874,9 @@ TEST(RunTestsStopped, TheTestsStillRunningWhenTheRunsTimeIsOutFail) {
     const RecordedRun result = run(tests, 0, {.run_time_limit = 100ms});
     released = true;
     const std::string why = ": not run: the run was stopped, as its time was nearly out";
-    const std::vector<std::string> events{"run_start 4",         "test_start passes",      "test_result passes",
-                                          "test_start waits",    "test_result waits",      "test_not_run left" + why,
-                                          "test_not_run left_too" + why, "run_finish"};
+    const std::vector<std::string> events{
+        "run_start 4",       "test_start passes",       "test_result passes",          "test_start waits",
+        "test_result waits", "test_not_run left" + why, "test_not_run left_too" + why, "run_finish"};
     EXPECT_EQ(result.recorded.events, events);
     const std::vector<TestResult>& results = result.recorded.results;
     ASSERT_EQ(results.size(), 2U);

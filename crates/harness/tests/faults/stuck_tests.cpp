@@ -33,10 +33,8 @@ void d_holds_standard_output() {
 void e_passes() {}
 
 const harness::TestDescriptor tests[] = {
-    unit_test<a_passes>("a_passes"),
-    unit_test<b_hangs>("b_hangs"),
-    unit_test<c_fails>("c_fails"),
-    unit_test<d_holds_standard_output>("d_holds_standard_output"),
+    unit_test<a_passes>("a_passes"), unit_test<b_hangs>("b_hangs"),
+    unit_test<c_fails>("c_fails"),   unit_test<d_holds_standard_output>("d_holds_standard_output"),
     unit_test<e_passes>("e_passes"),
 };
 

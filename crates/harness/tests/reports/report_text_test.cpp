@@ -293,9 +293,11 @@ TEST(JunitReport, TestsNotRunAreSkippedCasesThatSayWhy) {
         (void)report.run_finish(tally);
     });
     EXPECT_NE(document.find("failures=\"0\" tests=\"3\" skipped=\"2\" >"), std::string::npos) << document;
-    const std::string skipped = "\" time=\"0\"><skipped><![CDATA[not run: the run was stopped <now>]]></skipped></testcase>";
-    const std::string cases = "<testcase classname=\"unknown\" name=\"ran\" time=\"0\"/><testcase classname=\"unknown\" name=\"first_left" +
-                              skipped + "<testcase classname=\"unknown\" name=\"second_left" + skipped + "<system-out/>";
+    const std::string skipped =
+        "\" time=\"0\"><skipped><![CDATA[not run: the run was stopped <now>]]></skipped></testcase>";
+    const std::string cases =
+        "<testcase classname=\"unknown\" name=\"ran\" time=\"0\"/><testcase classname=\"unknown\" name=\"first_left" +
+        skipped + "<testcase classname=\"unknown\" name=\"second_left" + skipped + "<system-out/>";
     EXPECT_NE(document.find(cases), std::string::npos) << document;
 }
 
