@@ -25,7 +25,7 @@ std::vector<RelayMessage> sample_messages() {
         {.tag = RelayTag::result,
          .test = 3,
          .result = TestResult{.kind = ResultKind::failed,
-                              .captured_output = std::string_view("out\n\0put", 9),
+                              .captured_output = std::string_view("out\n\0put", 8),
                               .exec_time = std::chrono::nanoseconds(1'234'567'890'123),
                               .failure_message = "assertion `1 == 2` failed"}},
         {.tag = RelayTag::result, .test = 4, .result = TestResult{.kind = ResultKind::ignored, .skip_reason = ""}},
