@@ -122,7 +122,7 @@ if(NOT reports STREQUAL "time_limit%2Fhangs.xml;time_limit%2Fkeeps_its_environme
 endif()
 file(READ "${build}/junit_time_limit/time_limit%2Fhangs.xml" document)
 expect_text("${document}" "failures=\"1\"")
-expect_text("${document}" "the run&apos;s time was nearly out")
+expect_text("${document}" "<failure type=\"timeout\" message=\"note: the test timed out: the run&apos;s time was nearly out\">")
 expect_text("${document}" "</testsuites>\n")
 
 if(BROKEN_LISTINGS)

@@ -68,16 +68,18 @@ private:
 
 bool read_result(FieldReader& fields, TestResult& result) {
     char kind = 0;
+    char timed_out = '0';
     char timed = '0';
     std::uint64_t time = 0;
     std::string output;
-    if (!fields.byte(kind) || !fields.byte(timed) || !fields.number(time) ||
+    if (!fields.byte(kind) || !fields.byte(timed_out) || !fields.byte(timed) || !fields.number(time) ||
         !fields.optional_text(result.failure_message) || !fields.optional_text(result.skip_reason) ||
         !fields.text(output)) {
         return false;
     }
     if (kind < 0 || kind > static_cast<char>(ResultKind::ignored)) throw std::runtime_error("a result of no kind");
     result.kind = static_cast<ResultKind>(kind);
+    result.timed_out = timed_out == '1';
     if (timed == '1') result.exec_time = std::chrono::nanoseconds(static_cast<std::int64_t>(time));
     result.captured_output = CapturedText(output);
     return true;
@@ -93,6 +95,7 @@ void append_relay_message(std::string& out, const RelayMessage& message) {
         case RelayTag::result:
             append_number(out, message.test);
             out += static_cast<char>(message.result.kind);
+            out += message.result.timed_out ? '1' : '0';
             out += message.result.exec_time ? '1' : '0';
             append_number(out, static_cast<std::uint64_t>(
                                    message.result.exec_time.value_or(std::chrono::nanoseconds{0}).count()));

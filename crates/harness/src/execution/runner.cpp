@@ -229,11 +229,13 @@ private:
 
     // The test fails with what it wrote so far and `note`, and takes no more.
     // False if its result came after all, as it ended just then.
-    bool fail_abandoned(std::size_t index, std::string_view note, RunTally& tally) {
+    bool fail_abandoned(std::size_t index, std::string_view note, RunTally& tally, bool timed_out = false) {
         const auto running = std::ranges::find(running_, index, &RunningThread::index);
         std::optional<CapturedText> output = running->context->abandon();
         if (!output && await_result(index, tally)) return false;
-        TestResult result{.kind = ResultKind::failed, .captured_output = output ? std::move(*output) : CapturedText{}};
+        TestResult result{.kind = ResultKind::failed,
+                          .captured_output = output ? std::move(*output) : CapturedText{},
+                          .timed_out = timed_out};
         if (settings_.execution.time) result.exec_time = Clock::now() - running->started;
         result.captured_output += note;
         result.failure_message = without_line_ends_around(note);
@@ -245,7 +247,7 @@ private:
     // taken as they are; every test still running fails with what it wrote
     // so far and `note_for(running)`, and its thread is abandoned.
     template <class Note>
-    void stop(std::string_view why, RunTally& tally, Note note_for) {
+    void stop(std::string_view why, RunTally& tally, Note note_for, bool timed_out = false) {
         stopped_ = true;
         cut_short_ = true;
         not_run_reason_ = "not run: ";
@@ -262,7 +264,7 @@ private:
         for (const RunningThread& running : running_) still_running.push_back(running.index);
         for (const std::size_t index : still_running) {
             const auto running = std::ranges::find(running_, index, &RunningThread::index);
-            if (running != running_.end()) (void)fail_abandoned(index, note_for(*running), tally);
+            if (running != running_.end()) (void)fail_abandoned(index, note_for(*running), tally, timed_out);
         }
     }
 
@@ -400,7 +402,7 @@ private:
             const std::size_t index = running->index;
             // What it wrote through C stdio so far is its own.
             take_descriptor_output();
-            if (!fail_abandoned(index, note, tally)) continue;
+            if (!fail_abandoned(index, note, tally, true)) continue;
             const auto abandoned = std::ranges::find(running_, index, &RunningThread::index);
             abandoned_.push_back(std::move(*abandoned));
             running_.erase(abandoned);
@@ -412,7 +414,7 @@ private:
     // it: the tests still running fail, as their threads cannot be stopped.
     void stop_on_run_timeout(RunTally& tally) {
         stop("the run was stopped, as its time was nearly out", tally,
-             [](const RunningThread&) { return run_timed_out_note(); });
+             [](const RunningThread&) { return run_timed_out_note(); }, true);
     }
 
     // The earliest time at which a test runs long or out of time.

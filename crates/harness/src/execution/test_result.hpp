@@ -21,6 +21,8 @@ struct TestResult {
     std::optional<std::string> failure_message;
     // The reason of a test that skipped itself.
     std::optional<std::string> skip_reason;
+    // A failed test ran out of time: its own limit, or the run's.
+    bool timed_out = false;
 };
 
 // What the reports show beside an ignored result: the reason of its skip, else

@@ -39,7 +39,8 @@ void JunitReport::test_result(const TestDescriptor& test, const TestResult& resu
     std::optional<std::string> message =
         result.kind == ResultKind::ignored ? ignore_message_of(test, result) : result.failure_message;
     results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), result.kind,
-                                    result.exec_time.value_or(std::chrono::nanoseconds{0}), std::move(message)});
+                                    result.exec_time.value_or(std::chrono::nanoseconds{0}), std::move(message),
+                                    result.timed_out});
 }
 
 void JunitReport::test_not_run(const TestDescriptor& test, std::string_view reason) {
@@ -89,7 +90,7 @@ bool JunitReport::run_finish(const RunTally& tally) {
                 break;
             }
             case ResultKind::failed:
-                out += "><failure type=\"assert\"";
+                out += result.timed_out ? "><failure type=\"timeout\"" : "><failure type=\"assert\"";
                 if (result.message) {
                     const std::string_view message = *result.message;
                     out += " message=\"";

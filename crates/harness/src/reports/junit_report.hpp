@@ -40,6 +40,7 @@ private:
         std::chrono::nanoseconds time;
         // What failed a failed test, or why an ignored one was not run.
         std::optional<std::string> message;
+        bool timed_out = false;
     };
 
     ReportStream& stream_;

@@ -857,7 +857,9 @@ TEST(RunTestsStopped, ATestAtItsTimeLimitFailsAndTheRunGoesOn) {
     for (const std::size_t at : {1U, 3U}) {
         EXPECT_EQ(results[at].kind, ResultKind::failed);
         EXPECT_EQ(results[at].captured_output, timed_out);
+        EXPECT_TRUE(results[at].timed_out);
     }
+    EXPECT_FALSE(results[0].timed_out);
     EXPECT_EQ(results[2].kind, ResultKind::ok);
     ASSERT_TRUE(result.recorded.tally.has_value());
     EXPECT_EQ(result.recorded.tally->failed, 2U);
@@ -883,6 +885,7 @@ TEST(RunTestsStopped, TheTestsStillRunningWhenTheRunsTimeIsOutFail) {
     EXPECT_EQ(results[0].kind, ResultKind::ok);
     EXPECT_EQ(results[1].kind, ResultKind::failed);
     EXPECT_EQ(results[1].captured_output, "\nnote: the test timed out: the run's time was nearly out\n");
+    EXPECT_TRUE(results[1].timed_out);
     EXPECT_FALSE(result.succeeded);
 }
 
@@ -900,6 +903,7 @@ TEST(RunTestsStopped, AnInterruptFailsTheRunningTestsAsInterrupted) {
     ASSERT_EQ(results.size(), 1U);
     EXPECT_EQ(results[0].kind, ResultKind::failed);
     EXPECT_EQ(results[0].captured_output, "\nnote: the run was interrupted while this test ran: signal 2 (SIGINT)\n");
+    EXPECT_FALSE(results[0].timed_out);
     EXPECT_FALSE(result.succeeded);
     EXPECT_TRUE(result.stopped);
 }
