@@ -196,8 +196,7 @@ enum class RunEnd { passed, failed, cut_short };
 
 // A run of the table's tests by these options, which a crash lets go on in a
 // fresh process unless HARNESS_CONTINUE_AFTER_CRASH is 0.
-RunSettings run_settings(const RunOptions& options, std::span<const TestDescriptor> table) {
-    const TimeLimits limits = time_limits_or_exit();
+RunSettings run_settings(const RunOptions& options, const TimeLimits& limits, std::span<const TestDescriptor> table) {
     RunSettings settings{
         .threads = options.run_tests ? threads_or_exit(options) : 1,
         .run_tests = options.run_tests,
@@ -219,12 +218,13 @@ RunSettings run_settings(const RunOptions& options, std::span<const TestDescript
 // How the run ended; a run that leaves tests running behind ends the process
 // without waiting for them.
 RunEnd run_selected(const RunOptions& options, Selection& selection, std::span<const TestDescriptor> table) {
-    RunSettings settings = run_settings(options, table);
+    const TimeLimits limits = time_limits_or_exit();
     // The listing stays whole: discovery reads the whole selection from it.
     if (const std::optional<Shard> shard = shard_or_exit()) {
         keep_shard(selection, *shard);
         create_marker_or_exit(variable::shard_status_file);
     }
+    RunSettings settings = run_settings(options, limits, table);
     if (options.shuffle) {
         settings.shuffle_seed = options.shuffle_seed.value_or(seed_from_clock());
         shuffle_tests(selection.kept, *settings.shuffle_seed);
@@ -287,7 +287,7 @@ RunEnd run_selected(const RunOptions& options, Selection& selection, std::span<c
     std::vector<const TestDescriptor*> tests;
     tests.reserve(continuation->tests.size());
     for (const std::size_t index : continuation->tests) tests.push_back(&table[index]);
-    RunSettings settings = run_settings(*options, table);
+    RunSettings settings = run_settings(*options, time_limits_or_exit(), table);
     settings.run_time_limit = continuation->time_left;
     settings.first_thread_number = continuation->next_thread_number;
     RelayReport relay(platform::FileHandle{channel}, table);
