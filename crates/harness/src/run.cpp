@@ -321,6 +321,8 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
     platform::prepare_process();
     start_folder() = platform::absolute_path(".");
     if (std::optional<std::string> continued = process_variable(variable::continued_run)) {
+        // Not for the programs that its tests start, which may be runs of their own.
+        platform::unset_environment_variable(variable::continued_run.data());
         go_on_with_run(table, *continued);
     }
     create_marker_or_exit(variable::premature_exit_file);

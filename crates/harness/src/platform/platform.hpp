@@ -138,6 +138,10 @@ void keep_to_this_process(FileHandle file) noexcept;
 // UTF-16). On Linux the bytes are returned as they are.
 [[nodiscard]] std::optional<std::string> environment_variable(const char* name);
 
+// Removes the variable from the environment, for this process and those it
+// starts; while no other thread reads the environment.
+void unset_environment_variable(const char* name) noexcept;
+
 // How many processors the process may run on (its affinity); absent when the
 // system cannot tell.
 [[nodiscard]] std::optional<std::size_t> available_processors() noexcept;

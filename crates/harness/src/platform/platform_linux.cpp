@@ -457,6 +457,10 @@ std::optional<std::string> environment_variable(const char* name) {
     return std::string(value);
 }
 
+void unset_environment_variable(const char* name) noexcept {
+    (void)::unsetenv(name);  // NOLINT(concurrency-mt-unsafe): before the run, no test runs
+}
+
 std::optional<std::size_t> available_processors() noexcept {
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/checks.hpp"
 #include "harness/run.hpp"
 #include "harness/test_descriptor.hpp"
 #include "support/unit_test_row.hpp"
@@ -19,6 +20,9 @@ constexpr std::size_t aborts = 120;
 template <std::size_t Number>
 void body() {
     std::cout << "test " << Number << " ran\n";
+    // What tells a fresh process which tests to run is not left for the
+    // programs that its tests start.
+    CHECK(std::getenv("HARNESS_CONTINUED_RUN") == nullptr);  // NOLINT(concurrency-mt-unsafe)
     if constexpr (Number == segfaults) {
         // Read at run time, so that the compiler cannot see the write is to null.
         volatile int* volatile nowhere = nullptr;

@@ -5,16 +5,14 @@
 #include "support/unit_test_row.hpp"
 
 // A run that goes on in a fresh process after exit() in a test, where that
-// process then dies at once, as a process killed from outside would.
+// process then dies at once, as a process killed from outside would. Run on
+// one thread, so that the second test runs only in the fresh process.
 namespace {
 
 // Exiting while other tests may run is what this test is for.
 void a_exits() { std::exit(3); }  // NOLINT(concurrency-mt-unsafe)
 
-void b_dies_in_fresh_process() {
-    // The harness names the tests that a fresh process runs in this variable.
-    if (std::getenv("HARNESS_CONTINUED_RUN") != nullptr) std::_Exit(9);  // NOLINT(concurrency-mt-unsafe)
-}
+void b_dies_in_fresh_process() { std::_Exit(9); }
 
 void c_passes() {}
 
