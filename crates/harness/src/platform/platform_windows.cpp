@@ -7,6 +7,8 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/platform.hpp"
 #include "platform/write_tracking.hpp"
@@ -85,6 +88,118 @@ std::optional<std::string> utf8_from_wide(std::wstring_view wide, bool strict) {
     ::WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, text.data(), length, nullptr, nullptr);
     return text;
 }
+
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the harness keeps handles as integers
+HANDLE handle_from(std::intptr_t value) noexcept { return reinterpret_cast<HANDLE>(value); }
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+// "0xC0000005": how the system's status and exception codes are written.
+std::string hexadecimal_code(std::uint64_t code) {
+    char text[24];
+    (void)std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(code));
+    return text;
+}
+
+// This program's file; absent, with the error as the last error, where it
+// cannot be told. Long paths exceed MAX_PATH.
+std::optional<std::wstring> this_program() {
+    constexpr std::size_t longest_path = 32768;
+    std::wstring path(MAX_PATH, L'\0');
+    while (path.size() <= longest_path) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return std::nullopt;
+        // A path that fills the buffer was cut short.
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+    return std::nullopt;
+}
+
+// A name may start with "=", as the entries of each drive's current folder do.
+std::wstring_view variable_name(std::wstring_view entry) { return entry.substr(0, entry.find(L'=', 1)); }
+
+bool same_variable_name(std::wstring_view left, std::wstring_view right) {
+    return ::CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(),
+                                  static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The process's environment block as it stands, with `setting` ("NAME=value")
+// in place of the variable's entry, names compared without case as the system
+// does; absent, with the error as the last error, where it cannot be read.
+std::optional<std::wstring> environment_with(std::wstring_view setting) {
+    const std::unique_ptr<wchar_t, decltype(&::FreeEnvironmentStringsW)> block(::GetEnvironmentStringsW(),
+                                                                               &::FreeEnvironmentStringsW);
+    if (block == nullptr) return std::nullopt;
+    const std::wstring_view name = variable_name(setting);
+    std::wstring environment;
+    for (const wchar_t* entry = block.get(); *entry != L'\0';) {
+        const std::wstring_view current(entry);
+        if (!same_variable_name(variable_name(current), name)) environment.append(current).push_back(L'\0');
+        entry += current.size() + 1;
+    }
+    environment.append(setting).push_back(L'\0');
+    // The block ends with an empty entry.
+    environment.push_back(L'\0');
+    return environment;
+}
+
+bool no_handle(HANDLE handle) noexcept { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+
+// The handle as a new process can inherit it: itself where it is inheritable
+// (or none at all), else a duplicate that is, kept in `duplicates`; absent,
+// with the error as the last error, where it cannot be duplicated.
+std::optional<HANDLE> inheritable(HANDLE handle, std::vector<OwnedHandle>& duplicates) {
+    DWORD flags = 0;
+    if (no_handle(handle) || (::GetHandleInformation(handle, &flags) && (flags & HANDLE_FLAG_INHERIT) != 0)) {
+        return handle;
+    }
+    const HANDLE process = ::GetCurrentProcess();
+    HANDLE duplicate = nullptr;
+    if (!::DuplicateHandle(process, handle, process, &duplicate, 0, TRUE, DUPLICATE_SAME_ACCESS)) return std::nullopt;
+    duplicates.emplace_back(duplicate);
+    return duplicate;
+}
+
+// The attribute that lets a new process inherit the handles given and no
+// other inheritable handle of this process.
+class InheritedHandles {
+public:
+    explicit InheritedHandles(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+        SIZE_T size = 0;
+        (void)::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_ = std::make_unique<char[]>(size);
+        ready_ = ::InitializeProcThreadAttributeList(attributes(), 1, 0, &size) != FALSE;
+        if (ready_ && !::UpdateProcThreadAttribute(attributes(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+            ::DeleteProcThreadAttributeList(attributes());
+            ready_ = false;
+        }
+    }
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
+    ~InheritedHandles() {
+        if (ready_) ::DeleteProcThreadAttributeList(attributes());
+    }
+
+    // False, with the error as the last error, where the system refused them.
+    [[nodiscard]] bool ready() const noexcept { return ready_; }
+    [[nodiscard]] LPPROC_THREAD_ATTRIBUTE_LIST attributes() const noexcept {
+        return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.get());
+    }
+
+private:
+    // The list points into these: they live as long as it.
+    std::vector<HANDLE> handles_;
+    std::unique_ptr<char[]> storage_;
+    bool ready_ = false;
+};
 
 using write_tracking::TrackedWrite;
 
@@ -333,14 +448,10 @@ std::variant<FileHandle, std::string> create_file(const std::string& utf8_path) 
 }
 
 std::optional<std::string> write_file(FileHandle file, std::string_view bytes) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle kept as an integer
-    return write_all(reinterpret_cast<HANDLE>(file.value), bytes);
+    return write_all(handle_from(file.value), bytes);
 }
 
-void close_file(FileHandle file) noexcept {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle kept as an integer
-    ::CloseHandle(reinterpret_cast<HANDLE>(file.value));
-}
+void close_file(FileHandle file) noexcept { ::CloseHandle(handle_from(file.value)); }
 
 std::optional<std::string> rename_file(const std::string& utf8_from, const std::string& utf8_to) {
     if (!::MoveFileExW(wide_from_utf8(utf8_from).c_str(), wide_from_utf8(utf8_to).c_str(),
@@ -381,6 +492,84 @@ std::vector<std::string> process_arguments() {
     for (int i = 0; i < count; ++i) arguments.push_back(utf8_from_wide(wide[i], false).value_or(std::string{}));
     ::LocalFree(wide);
     return arguments;
+}
+
+std::variant<FreshProcess, std::string> start_fresh_process(const char* variable, std::string_view value,
+                                                            const std::string& utf8_folder) {
+    // The new process inherits the writing end alone.
+    SECURITY_ATTRIBUTES inheritable_ends{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reading_end = nullptr;
+    HANDLE writing_end = nullptr;
+    if (!::CreatePipe(&reading_end, &writing_end, &inheritable_ends, 0)) return describe_error(::GetLastError());
+    OwnedHandle reading(reading_end);
+    // This process's copy closes once the new process has its own.
+    const OwnedHandle writing(writing_end);
+    if (!::SetHandleInformation(reading_end, HANDLE_FLAG_INHERIT, 0)) return describe_error(::GetLastError());
+
+    const std::optional<std::wstring> program = this_program();
+    if (!program) return describe_error(::GetLastError());
+    const std::wstring setting = wide_from_utf8(variable) + L"=" +
+                                 std::to_wstring(reinterpret_cast<std::intptr_t>(writing_end)) + L" " +
+                                 wide_from_utf8(value);
+    std::optional<std::wstring> environment = environment_with(setting);
+    if (!environment) return describe_error(::GetLastError());
+
+    std::vector<OwnedHandle> duplicates;
+    std::array<HANDLE, 3> standard{};
+    const DWORD names[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (std::size_t i = 0; i < standard.size(); ++i) {
+        const std::optional<HANDLE> handle = inheritable(::GetStdHandle(names[i]), duplicates);
+        if (!handle) return describe_error(::GetLastError());
+        standard[i] = *handle;
+    }
+    // Each handle once, as the system asks, and none that stands for no handle.
+    std::vector<HANDLE> inherited{writing_end};
+    for (const HANDLE handle : standard) {
+        if (!no_handle(handle) && std::ranges::find(inherited, handle) == inherited.end()) {
+            inherited.push_back(handle);
+        }
+    }
+    const InheritedHandles inherited_only(std::move(inherited));
+    if (!inherited_only.ready()) return describe_error(::GetLastError());
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = standard[0];
+    startup.StartupInfo.hStdOutput = standard[1];
+    startup.StartupInfo.hStdError = standard[2];
+    startup.lpAttributeList = inherited_only.attributes();
+    // The system may write into the command line it is given.
+    std::wstring command_line = ::GetCommandLineW();
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                          CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment->data(),
+                          wide_from_utf8(utf8_folder).c_str(), &startup.StartupInfo, &started)) {
+        return describe_error(::GetLastError());
+    }
+    ::CloseHandle(started.hThread);
+    return FreshProcess{.process = reinterpret_cast<std::intptr_t>(started.hProcess),
+                        .channel = reinterpret_cast<std::intptr_t>(reading.release())};
+}
+
+std::size_t read_fresh_process(const FreshProcess& fresh, char* into, std::size_t size) noexcept {
+    DWORD read = 0;
+    const auto most = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+    // A broken pipe, once no process holds the writing end, is the end as any other error is.
+    if (!::ReadFile(handle_from(fresh.channel), into, most, &read, nullptr)) return 0;
+    return read;
+}
+
+std::string finish_fresh_process(const FreshProcess& fresh) {
+    ::CloseHandle(handle_from(fresh.channel));
+    const OwnedHandle process(handle_from(fresh.process));
+    DWORD code = 0;
+    if (::WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED || !::GetExitCodeProcess(process.get(), &code)) {
+        return describe_error(::GetLastError());
+    }
+    // An exception that ended the process leaves its status code as the exit code.
+    if (code >= 0xC0000000) return "status " + hexadecimal_code(code);
+    return "status " + std::to_string(code);
 }
 
 std::optional<std::string> environment_variable(const char* name) {
@@ -520,9 +709,7 @@ std::string describe_alarm(const Alarm& alarm) {
         return "console event " + std::to_string(alarm.code) + " (" + alarm.name + ")";
     }
     if (alarm.code < first_exception_code) return "signal " + std::to_string(alarm.code) + " (" + alarm.name + ")";
-    char code[16];
-    (void)std::snprintf(code, sizeof code, "0x%08llX", static_cast<unsigned long long>(alarm.code));
-    return std::string("exception ") + code + " (" + alarm.name + ")";
+    return "exception " + hexadecimal_code(static_cast<std::uint64_t>(alarm.code)) + " (" + alarm.name + ")";
 }
 
 void mark_thread(const void* mark) noexcept {

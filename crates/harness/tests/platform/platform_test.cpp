@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "platform/platform.hpp"
 #include "support/test_platform.hpp"
@@ -85,6 +90,75 @@ TEST(AbsolutePath, NamesTheFileFromTheCurrentFolder) {
         }
     }
     fs::current_path(started_in);
+}
+
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// A fresh process of this program runs this test too, as each test runs with
+// a filter of its own: this variable tells it that it is the fresh one.
+constexpr const char* fresh_process_variable = "HARNESS_PLATFORM_TEST_CHANNEL";
+
+// In the fresh process, tells on the channel what it was given and where it
+// runs, and ends at once, before the test framework reports anything; returns
+// in the process that the test started in.
+void in_fresh_process_tell_on_channel_and_end() {
+    const std::optional<std::string> setting = harness::platform::environment_variable(fresh_process_variable);
+    if (!setting) return;
+    std::intptr_t channel = -1;
+    const char* const last = setting->data() + setting->size();
+    // The channel's number, a space, and the value.
+    const char* value = std::from_chars(setting->data(), last, channel).ptr;
+    if (value != last) ++value;
+    const std::string told = "fresh\n" + std::string(value, last) + "\n" + utf8_of(std::filesystem::current_path());
+    (void)harness::platform::write_file({channel}, told);
+    std::_Exit(7);
+}
+
+// The folder's and the value's text survive only a faithful conversion to the
+// system's own, and the channel is read in pieces smaller than what it carries.
+TEST(StartFreshProcess, RunsThisProgramInTheFolderGivenAndHearsBackOnTheChannel) {
+    namespace fs = std::filesystem;
+    in_fresh_process_tell_on_channel_and_end();
+    const fs::path folder =
+        fs::temp_directory_path() / (fs::path(u8"fresh process \u00e9 ") += std::to_string(std::random_device{}()));
+    fs::create_directory(folder);
+    // The framework takes its options out of the arguments that the fresh
+    // process is given on Linux: the filter goes by the environment too.
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    set_variable("GTEST_FILTER", std::string(test.test_suite_name()) + "." + test.name());
+    const std::string value = "run 2 of 3, \u00fc";
+    const auto started = harness::platform::start_fresh_process(fresh_process_variable, value, utf8_of(folder));
+    const auto* fresh = std::get_if<harness::platform::FreshProcess>(&started);
+    std::string told;
+    std::string end;
+    bool ran_in_folder = false;
+    if (fresh != nullptr) {
+        char piece[8];
+        while (const std::size_t count = harness::platform::read_fresh_process(*fresh, piece, sizeof piece)) {
+            told.append(piece, count);
+        }
+        end = harness::platform::finish_fresh_process(*fresh);
+        const std::string told_folder = told.substr(told.rfind('\n') + 1);
+        std::error_code error;
+        ran_in_folder = fs::equivalent(fs::path(std::u8string(told_folder.begin(), told_folder.end())), folder, error);
+    }
+    fs::remove_all(folder);
+    ASSERT_NE(fresh, nullptr) << std::get<std::string>(started);
+    EXPECT_EQ(end, "status 7");
+    EXPECT_EQ(told.substr(0, told.rfind('\n') + 1), "fresh\n" + value + "\n");
+    EXPECT_TRUE(ran_in_folder) << told << "\nin place of " << utf8_of(folder);
+}
+
+TEST(StartFreshProcess, FailsWithTheSystemsReasonWhereTheFolderIsMissing) {
+    // A process started all the same must not start another in turn.
+    in_fresh_process_tell_on_channel_and_end();
+    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "no such folder" / "here";
+    const auto started = harness::platform::start_fresh_process(fresh_process_variable, "", utf8_of(missing));
+    ASSERT_TRUE(std::holds_alternative<std::string>(started));
+    EXPECT_NE(std::get<std::string>(started).find(" (os error "), std::string::npos) << std::get<std::string>(started);
 }
 
 }  // namespace
