@@ -552,6 +552,10 @@ std::variant<FreshProcess, std::string> start_fresh_process(const char* variable
                         .channel = reinterpret_cast<std::intptr_t>(reading.release())};
 }
 
+void keep_to_this_process(FileHandle file) noexcept {
+    (void)::SetHandleInformation(handle_from(file.value), HANDLE_FLAG_INHERIT, 0);
+}
+
 std::size_t read_fresh_process(const FreshProcess& fresh, char* into, std::size_t size) noexcept {
     DWORD read = 0;
     const auto most = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
@@ -583,6 +587,13 @@ std::optional<std::string> environment_variable(const char* name) {
     const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
     value.resize(length);
     return utf8_from_wide(value, true);
+}
+
+void unset_environment_variable(const char* name) noexcept {
+    const std::wstring wide_name = wide_from_utf8(name);
+    // The C runtime keeps a copy of its own, which getenv reads.
+    (void)_wputenv_s(wide_name.c_str(), L"");
+    (void)::SetEnvironmentVariableW(wide_name.c_str(), nullptr);
 }
 
 std::optional<std::size_t> available_processors() noexcept {
