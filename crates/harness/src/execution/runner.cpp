@@ -413,8 +413,9 @@ private:
     // The run's time is nearly out, and the run stops before its caller ends
     // it: the tests still running fail, as their threads cannot be stopped.
     void stop_on_run_timeout(RunTally& tally) {
-        stop("the run was stopped, as its time was nearly out", tally,
-             [](const RunningThread&) { return run_timed_out_note(); }, true);
+        stop(
+            "the run was stopped, as its time was nearly out", tally,
+            [](const RunningThread&) { return run_timed_out_note(); }, true);
     }
 
     // The earliest time at which a test runs long or out of time.
