@@ -35,6 +35,7 @@ bool FreshProcessRun::relay(std::span<const TestDescriptor> table, RunEvents& in
     bool failed_beyond_results = false;
     // Left uninitialised: only what a read fills is decoded.
     std::array<char, std::size_t{64} * 1024> piece;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    platform::forward_interrupts_to(&process_);
     try {
         while (const std::size_t count = platform::read_fresh_process(process_, piece.data(), piece.size())) {
             decoder.feed(std::string_view(piece.data(), count));
@@ -69,6 +70,7 @@ bool FreshProcessRun::relay(std::span<const TestDescriptor> table, RunEvents& in
         // are told as if the process had ended there.
         finished = false;
     }
+    platform::forward_interrupts_to(nullptr);
     const std::string ended = platform::finish_fresh_process(process_);
     if (finished) return failed_beyond_results;
     for (const std::size_t index : continuation_.tests) {

@@ -349,6 +349,9 @@ private:
         if (!fresh) return true;
         // Nothing that reaches the descriptors from here on belongs to a test of this process.
         set_descriptor_output_owner(nullptr);
+        // The crash is taken: an interrupt from now on stops the fresh
+        // process's run, which tells of it, instead of ending this one at once.
+        platform::clear_alarm();
         RelayedEvents relayed(*this, tally);
         AlarmWatch::report_waits_for_fresh_process(true);
         failed_elsewhere_ = fresh->relay(table, relayed);

@@ -125,6 +125,9 @@ struct FreshProcess {
 // On failure, the system's description of the error.
 [[nodiscard]] std::variant<FreshProcess, std::string> start_fresh_process(const char* variable, std::string_view value,
                                                                           const std::string& utf8_folder);
+// From now on (until called with null), an interrupt of this process reaches
+// the fresh process too, where it does not already.
+void forward_interrupts_to(const FreshProcess* fresh) noexcept;
 // Keeps the file from the processes that this one starts from now on.
 void keep_to_this_process(FileHandle file) noexcept;
 // Reads what the fresh process wrote, at most `size` bytes, waiting for some;

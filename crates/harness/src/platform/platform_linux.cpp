@@ -204,6 +204,9 @@ void on_fatal_signal(int number) {
     park_thread();
 }
 
+// The fresh process that goes on with the run, which an interrupt reaches too.
+std::atomic<pid_t> interrupted_with{0};
+
 void on_interrupt(int number) {
     if (!in_run_process()) {
         act_as_without_handlers(number);
@@ -211,6 +214,7 @@ void on_interrupt(int number) {
     }
     // The interrupted code may be about to read errno, which sem_post can set.
     const int saved_errno = errno;
+    if (const pid_t fresh = interrupted_with; fresh != 0) (void)::kill(fresh, number);
     if (!raise_alarm(AlarmKind::interrupt, signal_name(number), number)) abandon_process(status_on_second_interrupt);
     errno = saved_errno;
 }
@@ -425,6 +429,10 @@ std::variant<FreshProcess, std::string> start_fresh_process(const char* variable
         return describe_errno(error);
     }
     return FreshProcess{.process = process, .channel = ends[0]};
+}
+
+void forward_interrupts_to(const FreshProcess* fresh) noexcept {
+    interrupted_with = fresh == nullptr ? 0 : static_cast<pid_t>(fresh->process);
 }
 
 void keep_to_this_process(FileHandle file) noexcept {

@@ -552,6 +552,9 @@ std::variant<FreshProcess, std::string> start_fresh_process(const char* variable
                         .channel = reinterpret_cast<std::intptr_t>(reading.release())};
 }
 
+// A console's interrupt reaches every process attached to it already.
+void forward_interrupts_to(const FreshProcess* /*fresh*/) noexcept {}
+
 void keep_to_this_process(FileHandle file) noexcept {
     (void)::SetHandleInformation(handle_from(file.value), HANDLE_FLAG_INHERIT, 0);
 }
