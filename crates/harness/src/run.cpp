@@ -194,6 +194,17 @@ void list_selected(const RunOptions& options, const Selection& selection) {
 
 enum class RunEnd { passed, failed, cut_short };
 
+// A filter that a build system's runner passes on (Bazel's --test_filter)
+// and that selects no test is a mistyped name, not an empty suite: a run of
+// nothing would pass and hide it. A listing, or the command line's own
+// filters, may select nothing.
+void refuse_caller_filter_of_no_test(const Selection& selection) {
+    if (!selection.kept.empty()) return;
+    const std::optional<std::string> filter = process_variable(variable::test_filter);
+    if (!filter || filter->empty()) return;
+    exit_with_error("error: " + std::string(variable::test_filter) + " `" + *filter + "` selects no test\n");
+}
+
 // A run of the table's tests by these options, which a crash lets go on in a
 // fresh process unless HARNESS_CONTINUE_AFTER_CRASH is 0.
 RunSettings run_settings(const RunOptions& options, const TimeLimits& limits, std::span<const TestDescriptor> table) {
@@ -348,6 +359,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
         if (options.logfile) warn_of_logfile(options.format);
         if (const std::optional<std::string> fault = table_fault(table)) exit_with_error("error: " + *fault + "\n");
         Selection selection = select_tests(table, options);
+        if (!options.list) refuse_caller_filter_of_no_test(selection);
         RunEnd end = RunEnd::passed;
         if (options.list) {
             list_selected(options, selection);
