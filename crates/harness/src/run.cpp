@@ -105,7 +105,7 @@ std::optional<Shard> shard_or_exit() {
 }
 
 void create_marker_or_exit(std::string_view variable_name) {
-    const std::optional<std::string> path = process_variable(variable_name);
+    const std::optional<std::string> path = process_path_variable(variable_name);
     if (!path) return;
     if (std::optional<std::string> error = create_marker_file(variable_name, *path)) {
         exit_with_error("error: " + *error + "\n");
@@ -244,7 +244,7 @@ RunEnd run_selected(const RunOptions& options, Selection& selection, std::span<c
     Reports reports(
         options, stream,
         {.names_at_start = settings.threads == 1, .show_output = options.show_output, .time = options.time_options},
-        process_variable(variable::xml_output_file));
+        process_path_variable(variable::xml_output_file));
     const StreamRedirection redirection;
     std::optional<DescriptorCapture> descriptors;
     if (settings.execution.capture_output) descriptors.emplace();
@@ -338,7 +338,7 @@ int run_registered_tests(std::span<const TestDescriptor> table) {
     }
     create_marker_or_exit(variable::premature_exit_file);
     // Removed by this path at the end, whatever folder a test moved to.
-    if (std::optional<std::string> path = process_variable(variable::premature_exit_file)) {
+    if (std::optional<std::string> path = process_path_variable(variable::premature_exit_file)) {
         premature_exit_file() = platform::absolute_path(*path);
     }
     const std::vector<std::string> arguments = platform::process_arguments();

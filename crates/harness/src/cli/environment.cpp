@@ -11,4 +11,8 @@ std::optional<std::string> process_variable(std::string_view name) {
     return value;
 }
 
+std::optional<std::string> process_path_variable(std::string_view name) {
+    return platform::environment_variable(std::string(name).c_str());
+}
+
 }  // namespace harness

@@ -37,5 +37,8 @@ using VariableLookup = std::function<std::optional<std::string>(std::string_view
 
 // The process's own environment.
 [[nodiscard]] std::optional<std::string> process_variable(std::string_view name);
+// A variable that holds a path, as the system gives it: on Linux any bytes,
+// which name a file whether or not they are UTF-8.
+[[nodiscard]] std::optional<std::string> process_path_variable(std::string_view name);
 
 }  // namespace harness

@@ -6,7 +6,7 @@
                                    most, each summary counts the other shards' tests as filtered
                                    out, each creates its status file, and each writes a well-formed
                                    JUnit file that counts the shard's tests.
-  files --status S [--premature present|absent] [--stale] [--relative] -- COMMAND...
+  files --status S [--premature present|absent] [--stale] [--relative] [--byte-name] -- COMMAND...
                                    runs COMMAND with XML_OUTPUT_FILE and TEST_PREMATURE_EXIT_FILE:
                                    the JUnit file holds the same bytes as a run in the junit format
                                    (times masked), is well-formed and valid, nothing half-written is
@@ -14,7 +14,8 @@
                                    --stale, a longer JUnit file and a half-written one of an earlier
                                    run stand where the run writes them. With --relative, the
                                    command runs in the files' folder and is given their paths
-                                   relative to it.
+                                   relative to it. With --byte-name, the JUnit file's name holds a
+                                   byte that is not UTF-8.
   whole --status S [--failed NAME]... -- COMMAND...
                                    runs COMMAND in each format, each time with a log file and
                                    XML_OUTPUT_FILE: each report, the log file and the JUnit file
@@ -133,14 +134,16 @@ def counted_failures(xml_file, summary, output, python):
 
 
 def check_files(args, command, environment, folder):
-    xml_file = os.path.join(folder, "report.xml")
+    # A byte that is no UTF-8 stands for itself in a Linux path (as the surrogate that Python reads it as).
+    xml_name = "report-\udcff.xml" if args.byte_name else "report.xml"
+    xml_file = os.path.join(folder, xml_name)
     premature_file = os.path.join(folder, "premature")
     if args.stale:
         for path in (xml_file, xml_file + ".partial"):
             with open(path, "wb") as stale:
                 stale.write(b"<!-- stale line of an earlier run -->\n" * 8192)
     if args.relative:
-        given = dict(XML_OUTPUT_FILE="report.xml", TEST_PREMATURE_EXIT_FILE="premature")
+        given = dict(XML_OUTPUT_FILE=xml_name, TEST_PREMATURE_EXIT_FILE="premature")
         result = run(command, dict(environment, **given), folder)
     else:
         result = run(command, dict(environment, XML_OUTPUT_FILE=xml_file, TEST_PREMATURE_EXIT_FILE=premature_file))
@@ -151,7 +154,7 @@ def check_files(args, command, environment, folder):
         failures.append("standard output is not the pretty report")
     if os.path.exists(premature_file) != (args.premature == "present"):
         failures.append(f"the premature-exit file should be {args.premature}")
-    leftovers = sorted(set(os.listdir(folder)) - {"report.xml", "premature"})
+    leftovers = sorted(set(os.listdir(folder)) - {xml_name, "premature"})
     if leftovers:
         failures.append(f"files left beside the report: {leftovers}")
     if not os.path.isfile(xml_file):
@@ -250,6 +253,8 @@ def main() -> int:
     parser.add_argument("--premature", choices=["present", "absent"], default="absent")
     parser.add_argument("--stale", action="store_true",
                         help="files: longer JUnit files of an earlier run, whole and half-written, stand before")
+    parser.add_argument("--byte-name", action="store_true",
+                        help="files: the JUnit file's name holds a byte that is not UTF-8")
     parser.add_argument("--relative", action="store_true",
                         help="files: the command runs in the files' folder and is given relative paths")
     parser.add_argument("--xml-schema", action="append", default=[], help="a schema the JUnit files must satisfy")
