@@ -309,6 +309,7 @@ RunEnd run_selected(const RunOptions& options, Selection& selection, std::span<c
     bool succeeded = false;
     try {
         const RunOutcome outcome = run_tests(tests, 0, settings, relay);
+        relay.finish(outcome.stopped);
         if (outcome.tests_abandoned) platform::exit_process(failure_status);
         succeeded = outcome.succeeded;
     } catch (const ReportWriteError& error) {

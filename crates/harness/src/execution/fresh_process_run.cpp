@@ -24,7 +24,7 @@ std::variant<FreshProcessRun, std::string> FreshProcessRun::start(const Continua
     return FreshProcessRun(continuation, std::get<platform::FreshProcess>(process));
 }
 
-bool FreshProcessRun::relay(std::span<const TestDescriptor> table, RunEvents& into) {
+RelayOutcome FreshProcessRun::relay(std::span<const TestDescriptor> table, RunEvents& into) {
     std::vector<Progress> progress(table.size(), Progress::outside);
     for (const std::size_t index : continuation_.tests) {
         if (index < table.size()) progress[index] = Progress::waiting;
@@ -32,18 +32,21 @@ bool FreshProcessRun::relay(std::span<const TestDescriptor> table, RunEvents& in
     const auto ours = [&](std::size_t test) { return test < table.size() && progress[test] != Progress::outside; };
     RelayDecoder decoder;
     bool finished = false;
-    bool failed_beyond_results = false;
+    RelayOutcome outcome;
     // Left uninitialised: only what a read fills is decoded.
     std::array<char, std::size_t{64} * 1024> piece;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    platform::forward_interrupts_to(&process_);
     try {
-        while (const std::size_t count = platform::read_fresh_process(process_, piece.data(), piece.size())) {
+        // Not until the channel's end, which a child that a test forked may
+        // hold long after the process has told its finish.
+        while (!finished) {
+            const std::size_t count = platform::read_fresh_process(process_, piece.data(), piece.size());
+            if (count == 0) break;
             decoder.feed(std::string_view(piece.data(), count));
             while (std::optional<RelayMessage> message = decoder.next()) {
                 if (message->tag == RelayTag::finish) {
                     finished = true;
-                    failed_beyond_results = message->failed_beyond_results;
-                    continue;
+                    outcome = {.failed_beyond_results = message->failed_beyond_results, .stopped = message->stopped};
+                    break;
                 }
                 if (!ours(message->test)) throw std::runtime_error("a test that was not asked for");
                 const TestDescriptor& test = table[message->test];
@@ -70,9 +73,8 @@ bool FreshProcessRun::relay(std::span<const TestDescriptor> table, RunEvents& in
         // are told as if the process had ended there.
         finished = false;
     }
-    platform::forward_interrupts_to(nullptr);
     const std::string ended = platform::finish_fresh_process(process_);
-    if (finished) return failed_beyond_results;
+    if (finished) return outcome;
     for (const std::size_t index : continuation_.tests) {
         if (index >= table.size() || progress[index] == Progress::ended) continue;
         if (progress[index] == Progress::waiting) {
@@ -84,7 +86,7 @@ bool FreshProcessRun::relay(std::span<const TestDescriptor> table, RunEvents& in
                                                   .captured_output = CapturedText("\n" + note + "\n"),
                                                   .failure_message = note});
     }
-    return true;
+    return {.failed_beyond_results = true, .stopped = false};
 }
 
 }  // namespace harness

@@ -11,6 +11,14 @@
 
 namespace harness {
 
+// How the fresh process's run ended: whether something beyond its tests'
+// results failed it, and whether it was stopped (by an interrupt or the
+// run's time limit) before its tests had all ended.
+struct RelayOutcome {
+    bool failed_beyond_results = false;
+    bool stopped = false;
+};
+
 // The tests that a crash left unfinished, run on in a fresh process of this
 // program, which tells how they end; they are raised here as events, as if
 // this process had run them.
@@ -25,8 +33,7 @@ public:
     // long, its result or that it was not run; never the run's start or
     // finish), until the process ends. A test that it started and never told
     // the end of fails with a note, and one that it never reached is not run.
-    // Whether something beyond the tests' results failed its run.
-    [[nodiscard]] bool relay(std::span<const TestDescriptor> table, RunEvents& into);
+    [[nodiscard]] RelayOutcome relay(std::span<const TestDescriptor> table, RunEvents& into);
 
 private:
     FreshProcessRun(Continuation continuation, platform::FreshProcess process) noexcept

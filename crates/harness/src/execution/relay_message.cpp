@@ -107,7 +107,10 @@ void append_relay_message(std::string& out, const RelayMessage& message) {
             append_number(out, message.test);
             append_text(out, message.reason);
             break;
-        case RelayTag::finish: out += message.failed_beyond_results ? '1' : '0'; break;
+        case RelayTag::finish:
+            out += message.failed_beyond_results ? '1' : '0';
+            out += message.stopped ? '1' : '0';
+            break;
     }
 }
 
@@ -126,8 +129,10 @@ std::optional<RelayMessage> RelayDecoder::next() {
         case RelayTag::not_run: whole = fields.number(test) && fields.text(message.reason); break;
         case RelayTag::finish: {
             char failed = '0';
-            whole = fields.byte(failed);
+            char stopped = '0';
+            whole = fields.byte(failed) && fields.byte(stopped);
             message.failed_beyond_results = failed == '1';
+            message.stopped = stopped == '1';
             break;
         }
         default: throw std::runtime_error("bytes that begin no message");

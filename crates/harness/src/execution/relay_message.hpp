@@ -24,8 +24,10 @@ struct RelayMessage {
     TestResult result;
     // Of a test not run: why.
     std::string reason;
-    // Of the finish: whether something beyond the tests' results failed the run.
+    // Of the finish: whether something beyond the tests' results failed the
+    // run, and whether it was stopped before its tests had all ended.
     bool failed_beyond_results = false;
+    bool stopped = false;
 };
 
 void append_relay_message(std::string& out, const RelayMessage& message);

@@ -141,7 +141,9 @@ private:
         auto context = std::make_shared<TestContext>(test.name, settings_.execution.capture_output);
         // Before the test's first write: it runs alone when nothing else does.
         set_descriptor_output_owner(running_.empty() ? context : nullptr);
+        starting_ = index;
         std::thread thread = start_thread(index, test, context, tally);
+        starting_.reset();
         if (thread.joinable()) {
             running_.push_back(RunningThread{index, Clock::now(), false, std::move(context), std::move(thread)});
         }
@@ -231,12 +233,14 @@ private:
     // False if its result came after all, as it ended just then.
     bool fail_abandoned(std::size_t index, std::string_view note, RunTally& tally, bool timed_out = false) {
         const auto running = std::ranges::find(running_, index, &RunningThread::index);
+        // Kept: the wait for its result may take other tests' and move it.
+        const Clock::time_point started = running->started;
         std::optional<CapturedText> output = running->context->abandon();
         if (!output && await_result(index, tally)) return false;
         TestResult result{.kind = ResultKind::failed,
                           .captured_output = output ? std::move(*output) : CapturedText{},
                           .timed_out = timed_out};
-        if (settings_.execution.time) result.exec_time = Clock::now() - running->started;
+        if (settings_.execution.time) result.exec_time = Clock::now() - started;
         result.captured_output += note;
         result.failure_message = without_line_ends_around(note);
         report(index, std::move(result), tally);
@@ -301,52 +305,59 @@ private:
     // thread of no test while one test runs alone, that test fails, and the
     // tests that had not finished (those running beside it start again) run
     // on in a fresh process, whose results are reported as this process's
-    // own. False where the crash is no one test's, or no such process could
-    // start: the run then stops here.
+    // own. A test left running past its time limit has its result already:
+    // its crash costs the tests beside it nothing either. False where the
+    // crash is no one test's, fail fast stops the run at it, or no such
+    // process could start: the run then stops here.
     bool go_on_in_fresh_process(const platform::Alarm& alarm, const ThreadRecord* raiser, const std::string& cause,
                                 RunTally& tally) {
-        if (!settings_.fresh_process || alarm.kind == platform::AlarmKind::interrupt) return false;
+        if (!settings_.fresh_process || settings_.fail_fast || alarm.kind == platform::AlarmKind::interrupt) {
+            return false;
+        }
         const TestContext* raising_test = raiser == nullptr ? nullptr : raiser->test;
         const auto crashed = [&](const RunningThread& running) {
-            return raising_test != nullptr ? running.context.get() == raising_test : running_.size() == 1;
+            return raising_test != nullptr ? running.context.get() == raising_test
+                                           : running_.size() == 1 && abandoned_.empty();
         };
-        if (std::ranges::none_of(running_, crashed)) return false;
+        const bool left_running = raising_test != nullptr && std::ranges::any_of(abandoned_, crashed);
+        if (!left_running && std::ranges::none_of(running_, crashed)) return false;
         stopped_ = true;
         while (std::optional<Completion> completion = completions_->take_completion(Clock::now())) {
             finish(std::move(*completion), tally);
         }
-        const auto crashed_test = std::ranges::find_if(running_, crashed);
-        if (crashed_test == running_.end()) return false;
-        const std::size_t crashed_index = crashed_test->index;
-        std::vector<std::size_t> again;
-        for (const RunningThread& running : running_) {
-            if (running.index != crashed_index) again.push_back(running.index);
+        take_descriptor_output();
+        if (const auto crashed_test = std::ranges::find_if(running_, crashed); crashed_test != running_.end()) {
+            const std::size_t crashed_index = crashed_test->index;
+            AlarmWatch::report_progressed();
+            (void)fail_abandoned(crashed_index,
+                                 raising_test != nullptr ? thread_report(raiser->identity, alarm_action(alarm), cause)
+                                                         : stopped_run_note(alarm, raiser, cause, true),
+                                 tally);
+            // Reported, and its thread never ends: no stop of the run reports it again.
+            if (const auto reported = std::ranges::find(running_, crashed_index, &RunningThread::index);
+                reported != running_.end()) {
+                abandoned_.push_back(std::move(*reported));
+                running_.erase(reported);
+            }
         }
+        std::vector<std::size_t> again;
+        for (const RunningThread& running : running_) again.push_back(running.index);
+        // A test whose thread was being started when the crash came has not run.
+        if (starting_) again.push_back(*starting_);
         std::ranges::sort(again);
         const std::span<const TestDescriptor> table = settings_.fresh_process->table;
         Continuation continuation{.time_left = time_left(), .next_thread_number = take_thread_number()};
         for (const std::size_t index : again) continuation.tests.push_back(table_index(index));
-        for (std::size_t index = next_; index < tests_.size(); ++index)
+        for (std::size_t index = next_; index < tests_.size(); ++index) {
             continuation.tests.push_back(table_index(index));
+        }
         // With nothing left to run, the run is whole without one.
-        std::optional<FreshProcessRun> fresh;
-        if (!continuation.tests.empty()) {
-            auto started = FreshProcessRun::start(continuation, settings_.fresh_process->folder);
-            if (std::holds_alternative<std::string>(started)) return false;
-            fresh.emplace(std::move(std::get<FreshProcessRun>(started)));
-        }
+        if (continuation.tests.empty()) return true;
+        auto started = FreshProcessRun::start(continuation, settings_.fresh_process->folder);
+        if (std::holds_alternative<std::string>(started)) return false;
         next_ = tests_.size();
-        take_descriptor_output();
         // Those beside it run again from their start: what they did here is theirs no more.
-        for (const std::size_t index : again) {
-            (void)std::ranges::find(running_, index, &RunningThread::index)->context->abandon();
-        }
-        AlarmWatch::report_progressed();
-        (void)fail_abandoned(crashed_index,
-                             raising_test != nullptr ? thread_report(raiser->identity, alarm_action(alarm), cause)
-                                                     : stopped_run_note(alarm, raiser, cause, true),
-                             tally);
-        if (!fresh) return true;
+        for (const RunningThread& running : running_) (void)running.context->abandon();
         // Nothing that reaches the descriptors from here on belongs to a test of this process.
         set_descriptor_output_owner(nullptr);
         // The crash is taken: an interrupt from now on stops the fresh
@@ -354,8 +365,10 @@ private:
         platform::clear_alarm();
         RelayedEvents relayed(*this, tally);
         AlarmWatch::report_waits_for_fresh_process(true);
-        failed_elsewhere_ = fresh->relay(table, relayed);
+        const RelayOutcome outcome = std::get<FreshProcessRun>(started).relay(table, relayed);
         AlarmWatch::report_waits_for_fresh_process(false);
+        failed_elsewhere_ = outcome.failed_beyond_results;
+        cut_short_ = outcome.stopped;
         return true;
     }
 
@@ -459,8 +472,9 @@ private:
     bool alarmed_ = false;
     bool cut_short_ = false;
     bool failed_elsewhere_ = false;
-    // The next test to start.
+    // The next test to start, and the one whose thread is being started.
     std::size_t next_ = 0;
+    std::optional<std::size_t> starting_;
     // Why the tests that a stopped run never started did not run.
     std::string not_run_reason_;
 };

@@ -125,9 +125,6 @@ struct FreshProcess {
 // On failure, the system's description of the error.
 [[nodiscard]] std::variant<FreshProcess, std::string> start_fresh_process(const char* variable, std::string_view value,
                                                                           const std::string& utf8_folder);
-// From now on (until called with null), an interrupt of this process reaches
-// the fresh process too, where it does not already.
-void forward_interrupts_to(const FreshProcess* fresh) noexcept;
 // Keeps the file from the processes that this one starts from now on.
 void keep_to_this_process(FileHandle file) noexcept;
 // Reads what the fresh process wrote, at most `size` bytes, waiting for some;
@@ -160,9 +157,9 @@ void name_current_thread(std::string_view name) noexcept;
 // ("std::out_of_range"); none outside a handler.
 [[nodiscard]] std::optional<std::string> current_exception_type();
 
-// Flushes the C streams, unless a thread holds standard output's or error's
-// lock, as a test stuck inside printf does: what they hold then stays, and the
-// caller goes on. Where the lock cannot be tried (Windows), waits for it.
+// Flushes C's standard output and error, each unless a thread holds its lock,
+// as a test stuck inside printf does: what it holds then stays, and the caller
+// goes on. Where a lock cannot be tried (Windows), waits for it.
 void flush_c_streams() noexcept;
 // The same for C's standard output alone.
 void flush_c_output() noexcept;

@@ -204,9 +204,6 @@ void on_fatal_signal(int number) {
     park_thread();
 }
 
-// The fresh process that goes on with the run, which an interrupt reaches too.
-std::atomic<pid_t> interrupted_with{0};
-
 void on_interrupt(int number) {
     if (!in_run_process()) {
         act_as_without_handlers(number);
@@ -214,7 +211,6 @@ void on_interrupt(int number) {
     }
     // The interrupted code may be about to read errno, which sem_post can set.
     const int saved_errno = errno;
-    if (const pid_t fresh = interrupted_with; fresh != 0) (void)::kill(fresh, number);
     if (!raise_alarm(AlarmKind::interrupt, signal_name(number), number)) abandon_process(status_on_second_interrupt);
     errno = saved_errno;
 }
@@ -431,10 +427,6 @@ std::variant<FreshProcess, std::string> start_fresh_process(const char* variable
     return FreshProcess{.process = process, .channel = ends[0]};
 }
 
-void forward_interrupts_to(const FreshProcess* fresh) noexcept {
-    interrupted_with = fresh == nullptr ? 0 : static_cast<pid_t>(fresh->process);
-}
-
 void keep_to_this_process(FileHandle file) noexcept {
     (void)::fcntl(static_cast<int>(file.value), F_SETFD, FD_CLOEXEC);
 }
@@ -503,19 +495,19 @@ std::optional<std::string> current_exception_type() {
     return demangled(type->name());
 }
 
-void flush_c_streams() noexcept {
-    for (FILE* stream : {stdout, stderr}) {
-        if (::ftrylockfile(stream) != 0) return;
-        ::funlockfile(stream);
-    }
-    (void)std::fflush(nullptr);
+// Each lock held while its stream is flushed, so that no thread takes it in between.
+void flush_unless_held(FILE* stream) noexcept {
+    if (::ftrylockfile(stream) != 0) return;
+    (void)::fflush_unlocked(stream);
+    ::funlockfile(stream);
 }
 
-void flush_c_output() noexcept {
-    if (::ftrylockfile(stdout) != 0) return;
-    (void)::fflush_unlocked(stdout);
-    ::funlockfile(stdout);
+void flush_c_streams() noexcept {
+    flush_unless_held(stdout);
+    flush_unless_held(stderr);
 }
+
+void flush_c_output() noexcept { flush_unless_held(stdout); }
 
 void exit_process(int status) noexcept {
     end_redirection();

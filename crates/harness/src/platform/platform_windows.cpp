@@ -552,9 +552,6 @@ std::variant<FreshProcess, std::string> start_fresh_process(const char* variable
                         .channel = reinterpret_cast<std::intptr_t>(reading.release())};
 }
 
-// A console's interrupt reaches every process attached to it already.
-void forward_interrupts_to(const FreshProcess* /*fresh*/) noexcept {}
-
 void keep_to_this_process(FileHandle file) noexcept {
     (void)::SetHandleInformation(handle_from(file.value), HANDLE_FLAG_INHERIT, 0);
 }
@@ -663,7 +660,10 @@ std::optional<std::string> current_exception_type() {
 }
 
 // The C runtime offers no way to try a stream's lock.
-void flush_c_streams() noexcept { (void)std::fflush(nullptr); }
+void flush_c_streams() noexcept {
+    (void)std::fflush(stdout);
+    (void)std::fflush(stderr);
+}
 
 void flush_c_output() noexcept { (void)std::fflush(stdout); }
 

@@ -27,8 +27,12 @@ void RelayReport::test_not_run(const TestDescriptor& test, std::string_view reas
 }
 
 bool RelayReport::run_finish(const RunTally& tally) {
-    send({.tag = RelayTag::finish, .failed_beyond_results = tally.failed_beyond_results});
+    failed_beyond_results_ = tally.failed_beyond_results;
     return tally.succeeded();
+}
+
+void RelayReport::finish(bool stopped) {
+    send({.tag = RelayTag::finish, .failed_beyond_results = failed_beyond_results_, .stopped = stopped});
 }
 
 }  // namespace harness

@@ -22,8 +22,11 @@ public:
     void test_running_long(const TestDescriptor& test) override;
     void test_result(const TestDescriptor& test, const TestResult& result) override;
     void test_not_run(const TestDescriptor& test, std::string_view reason) override;
-    // Throws ReportWriteError, as every event, when the channel takes no more.
+    // Keeps what the finish tells; finish sends it, once the caller knows
+    // whether the run was stopped.
     bool run_finish(const RunTally& tally) override;
+    // Throws ReportWriteError, as every event, when the channel takes no more.
+    void finish(bool stopped);
     void listing_start() override {}
     void test_listed(const TestDescriptor&) override {}
     void listing_finish() override {}
@@ -37,6 +40,7 @@ private:
     platform::FileHandle channel_;
     std::span<const TestDescriptor> table_;
     std::string out_;
+    bool failed_beyond_results_ = false;
 };
 
 }  // namespace harness

@@ -130,10 +130,17 @@ def expanded(command, names):
 
 
 def run_signalled(command, environment, signal_name, signal_when):
-    """Runs the command and sends it the signal once its standard output holds
-    `signal_when` (or after a second, without it)."""
+    """Runs the command in a process group of its own and sends the group the signal once its standard
+    output holds `signal_when` (or after a second, without it), as a terminal or a test runner's time
+    limit does."""
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               env=environment)
+                               env=environment, start_new_session=True)
+
+    def send():
+        try:
+            os.killpg(process.pid, getattr(signal, signal_name))
+        except ProcessLookupError:
+            pass  # The group has ended meanwhile.
     streams = {"stdout": bytearray(), "stderr": bytearray()}
 
     def drain(name, pipe):
@@ -148,7 +155,7 @@ def run_signalled(command, environment, signal_name, signal_when):
     while process.poll() is None:
         ready = trigger in streams["stdout"] if trigger else time.monotonic() - started >= 1
         if ready:
-            process.send_signal(getattr(signal, signal_name))
+            send()
             break
         time.sleep(0.01)
     # Under ThreadSanitizer a signal sent to the process may land on the
@@ -157,7 +164,7 @@ def run_signalled(command, environment, signal_name, signal_when):
     try:
         process.wait(timeout=30)
     except subprocess.TimeoutExpired:
-        process.send_signal(getattr(signal, signal_name))
+        send()
     process.wait(timeout=600)
     for reader in readers:
         reader.join()

@@ -32,6 +32,7 @@ std::vector<RelayMessage> sample_messages() {
         {.tag = RelayTag::result, .test = 4, .result = TestResult{.kind = ResultKind::ignored, .skip_reason = ""}},
         {.tag = RelayTag::not_run, .test = 5, .reason = "not run: why"},
         {.tag = RelayTag::finish, .failed_beyond_results = true},
+        {.tag = RelayTag::finish, .stopped = true},
     };
 }
 
@@ -46,6 +47,7 @@ void expect_same(const RelayMessage& got, const RelayMessage& sent) {
     EXPECT_EQ(got.result.timed_out, sent.result.timed_out);
     EXPECT_EQ(got.reason, sent.reason);
     EXPECT_EQ(got.failed_beyond_results, sent.failed_beyond_results);
+    EXPECT_EQ(got.stopped, sent.stopped);
 }
 
 // However the channel cuts the bytes, each message comes whole, once, in order.
