@@ -345,6 +345,7 @@ private:
         // A test whose thread was being started when the crash came has not run.
         if (starting_) again.push_back(*starting_);
         std::ranges::sort(again);
+        for (const std::size_t index : again) started_here_.push_back(tests_[index]);
         const std::span<const TestDescriptor> table = settings_.fresh_process->table;
         Continuation continuation{.time_left = time_left(), .next_thread_number = take_thread_number()};
         for (const std::size_t index : again) continuation.tests.push_back(table_index(index));
@@ -377,7 +378,10 @@ private:
     public:
         RelayedEvents(Run& run, RunTally& tally) : run_(run), tally_(tally) {}
         void run_start(std::size_t, std::optional<std::uint64_t>) override {}
-        void test_start(const TestDescriptor& test) override { run_.events_.test_start(test); }
+        // A test that started here before the crash has been told of once.
+        void test_start(const TestDescriptor& test) override {
+            if (std::ranges::find(run_.started_here_, &test) == run_.started_here_.end()) run_.events_.test_start(test);
+        }
         void test_running_long(const TestDescriptor& test) override { run_.events_.test_running_long(test); }
         void test_result(const TestDescriptor& test, const TestResult& result) override {
             AlarmWatch::report_progressed();
@@ -475,6 +479,8 @@ private:
     // The next test to start, and the one whose thread is being started.
     std::size_t next_ = 0;
     std::optional<std::size_t> starting_;
+    // The tests that run again in a fresh process after starting here.
+    std::vector<const TestDescriptor*> started_here_;
     // Why the tests that a stopped run never started did not run.
     std::string not_run_reason_;
 };

@@ -185,7 +185,9 @@ def told_results(form, text):
         return [(event["name"], event["event"] == "failed") for event in events
                 if event.get("type") == "test" and event.get("event") in ("ok", "failed", "ignored")]
     if form == "junit":
-        cases = xml.etree.ElementTree.fromstring(text).iter("testcase")
+        # A test that a stopped run never started has a test case, but no result.
+        cases = [case for case in xml.etree.ElementTree.fromstring(text).iter("testcase")
+                 if not (case.findtext("skipped") or "").startswith("not run:")]
         return [(case.get("name"), case.find("failure") is not None) for case in cases]
     if form == "log":
         return [(line.split(" ", 1)[1], line.startswith("failed")) for line in text.splitlines()]
@@ -227,7 +229,8 @@ def check_whole(args, command, environment, folder):
             summary = (finish.get("passed"), finish.get("failed"))
         elif form == "junit":
             suite = xml.etree.ElementTree.fromstring(text).find("testsuite")
-            summary = (int(suite.get("tests")) - int(suite.get("failures")), int(suite.get("failures")))
+            failed = int(suite.get("failures"))
+            summary = (int(suite.get("tests")) - failed - int(suite.get("skipped")), failed)
         else:
             summary = (int(summary.group(1)), int(summary.group(2))) if summary else ("no summary",)
         failures.extend(whole_failures(f"{form} report", told_results(form, text), selection, args.failed, summary))
