@@ -341,6 +341,7 @@ private:
             }
         }
         std::vector<std::size_t> again;
+        again.reserve(running_.size() + 1);
         for (const RunningThread& running : running_) again.push_back(running.index);
         // A test whose thread was being started when the crash came has not run.
         if (starting_) again.push_back(*starting_);

@@ -77,7 +77,7 @@ struct RecordedRun {
 };
 
 RecordedRun run(const std::vector<TestDescriptor>& tests, std::size_t filtered_out = 0,
-                harness::RunSettings settings = {}) {
+                const harness::RunSettings& settings = {}) {
     RecordedRun outcome{false, false, false, {}};
     std::vector<const TestDescriptor*> kept;
     for (const TestDescriptor& test : tests) kept.push_back(&test);

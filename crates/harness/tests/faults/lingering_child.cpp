@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "harness/run.hpp"
 #include "harness/test_descriptor.hpp"
@@ -16,7 +18,7 @@ void a_exits() { std::exit(3); }  // NOLINT(concurrency-mt-unsafe)
 
 void b_leaves_a_child() {
     if (::fork() == 0) {
-        ::sleep(10);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
         ::_exit(0);
     }
 }
