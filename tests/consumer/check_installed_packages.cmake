@@ -33,7 +33,9 @@ if(TOOLCHAIN_FILE)
 else()
     list(APPEND configure "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}")
 endif()
-run(SUCCEEDS output ${configure})
+# A test name of 300 letters.
+string(REPEAT "x" 300 long_name)
+run(SUCCEEDS output ${configure} "-DCONSUMER_RENAMED_TEST=${long_name}")
 run(SUCCEEDS output "${CMAKE_COMMAND}" --build "${build}")
 
 run(SUCCEEDS listed "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --show-only)
@@ -124,6 +126,26 @@ file(READ "${build}/junit_time_limit/time_limit%2Fhangs.xml" document)
 expect_text("${document}" "failures=\"1\"")
 expect_text("${document}" "<failure type=\"timeout\" message=\"note: the test timed out: the run&apos;s time was nearly out\">")
 expect_text("${document}" "</testsuites>\n")
+
+# The name too long for a file keeps its first 90 letters and a hash of the
+# whole; renamed, the test's earlier file goes as its tests are discovered
+# again, and the new name's comes as it runs.
+run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --tests-regex "^renamed/")
+file(GLOB reports RELATIVE "${build}/junit_renamed" "${build}/junit_renamed/*")
+if(NOT reports STREQUAL "renamed%2Fxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx~889ed87290910793.xml")
+    message(FATAL_ERROR "Expected one shortened JUnit file in ${build}/junit_renamed, found ${reports}")
+endif()
+run(SUCCEEDS output ${configure} "-DCONSUMER_RENAMED_TEST=short")
+run(SUCCEEDS output "${CMAKE_COMMAND}" --build "${build}" --target renamed_tests)
+file(GLOB reports RELATIVE "${build}/junit_renamed" "${build}/junit_renamed/*")
+if(NOT reports STREQUAL "")
+    message(FATAL_ERROR "The JUnit file of the test's earlier name stays in ${build}/junit_renamed: ${reports}")
+endif()
+run(SUCCEEDS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --tests-regex "^renamed/")
+file(GLOB reports RELATIVE "${build}/junit_renamed" "${build}/junit_renamed/*")
+if(NOT reports STREQUAL "renamed%2Fshort.xml")
+    message(FATAL_ERROR "Expected renamed%2Fshort.xml in ${build}/junit_renamed, found ${reports}")
+endif()
 
 if(BROKEN_LISTINGS)
     run(FAILS output "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --tests-regex "^broken/")
