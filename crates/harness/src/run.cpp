@@ -140,6 +140,19 @@ void warn_of_logfile(OutputFormat format) {
     }
 }
 
+// What the JUnit file names its suite after, so that the files of several
+// executables merged keep them apart: Bazel's target, else this program.
+std::string junit_suite_name() {
+    if (std::optional<std::string> target = process_variable(variable::test_target); target && !target->empty()) {
+        return *target;
+    }
+    const std::vector<std::string> arguments = platform::process_arguments();
+    std::string program = arguments.empty() ? std::string() : arguments.front();
+    program.erase(0, program.find_last_of("/\\") + 1);
+    if (program.ends_with(".exe")) program.resize(program.size() - 4);
+    return program.empty() ? std::string("test") : program;
+}
+
 // The report, with the log file beside it when one was asked for, and the
 // JUnit document in a file when a path for it is given.
 class Reports {
@@ -152,7 +165,7 @@ public:
             writer_ = &logged_.emplace(*writer_, *log_);
         }
         if (junit_path) {
-            junit_file_.emplace(*junit_path, options.show_output);
+            junit_file_.emplace(*junit_path, options.show_output, junit_suite_name());
             writer_ = &filed_.emplace(*writer_, *junit_file_);
         }
     }

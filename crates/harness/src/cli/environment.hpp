@@ -29,6 +29,7 @@ inline constexpr std::string_view shard_index = "TEST_SHARD_INDEX";
 inline constexpr std::string_view shard_status_file = "TEST_SHARD_STATUS_FILE";
 inline constexpr std::string_view xml_output_file = "XML_OUTPUT_FILE";
 inline constexpr std::string_view test_filter = "TESTBRIDGE_TEST_ONLY";
+inline constexpr std::string_view test_target = "TEST_TARGET";
 inline constexpr std::string_view premature_exit_file = "TEST_PREMATURE_EXIT_FILE";
 }  // namespace variable
 

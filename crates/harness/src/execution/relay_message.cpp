@@ -71,16 +71,18 @@ bool read_result(FieldReader& fields, TestResult& result) {
     char timed_out = '0';
     char timed = '0';
     std::uint64_t time = 0;
+    std::uint64_t duration = 0;
     std::string output;
     if (!fields.byte(kind) || !fields.byte(timed_out) || !fields.byte(timed) || !fields.number(time) ||
-        !fields.optional_text(result.failure_message) || !fields.optional_text(result.skip_reason) ||
-        !fields.text(output)) {
+        !fields.number(duration) || !fields.optional_text(result.failure_message) ||
+        !fields.optional_text(result.skip_reason) || !fields.text(output)) {
         return false;
     }
     if (kind < 0 || kind > static_cast<char>(ResultKind::ignored)) throw std::runtime_error("a result of no kind");
     result.kind = static_cast<ResultKind>(kind);
     result.timed_out = timed_out == '1';
     if (timed == '1') result.exec_time = std::chrono::nanoseconds(static_cast<std::int64_t>(time));
+    result.duration = std::chrono::nanoseconds(static_cast<std::int64_t>(duration));
     result.captured_output = CapturedText(output);
     return true;
 }
@@ -99,6 +101,7 @@ void append_relay_message(std::string& out, const RelayMessage& message) {
             out += message.result.exec_time ? '1' : '0';
             append_number(out, static_cast<std::uint64_t>(
                                    message.result.exec_time.value_or(std::chrono::nanoseconds{0}).count()));
+            append_number(out, static_cast<std::uint64_t>(message.result.duration.count()));
             append_optional_text(out, message.result.failure_message);
             append_optional_text(out, message.result.skip_reason);
             append_text(out, message.result.captured_output.view());

@@ -239,8 +239,9 @@ private:
         if (!output && await_result(index, tally)) return false;
         TestResult result{.kind = ResultKind::failed,
                           .captured_output = output ? std::move(*output) : CapturedText{},
+                          .duration = Clock::now() - started,
                           .timed_out = timed_out};
-        if (settings_.execution.time) result.exec_time = Clock::now() - started;
+        if (settings_.execution.time) result.exec_time = result.duration;
         result.captured_output += note;
         result.failure_message = without_line_ends_around(note);
         report(index, std::move(result), tally);

@@ -115,7 +115,8 @@ TestResult execute_test(const TestDescriptor& test, const std::shared_ptr<TestCo
     const ThreadScope scope(context, {test.name, thread_number});
     const auto start = std::chrono::steady_clock::now();
     run_body(test);
-    if (settings.time) result.exec_time = std::chrono::steady_clock::now() - start;
+    result.duration = std::chrono::steady_clock::now() - start;
+    if (settings.time) result.exec_time = result.duration;
     // A failure outweighs a skip, whichever came first: a skip that the
     // test's code swallowed must not hide a check that failed after it.
     const std::optional<std::string> failure = context->first_failure();

@@ -16,6 +16,8 @@ struct TestResult {
     CapturedText captured_output;
     // Present when run times are reported.
     std::optional<std::chrono::nanoseconds> exec_time;
+    // How long the test ran, measured always, for the JUnit file.
+    std::chrono::nanoseconds duration{0};
     // What failed a failed test: its first failure's message, or the note
     // that the harness wrote of it.
     std::optional<std::string> failure_message;

@@ -24,13 +24,13 @@ platform::FileHandle created(const std::string& path, const std::string& fixed_p
 
 }  // namespace
 
-JunitFile::JunitFile(const std::string& path, bool show_output)
+JunitFile::JunitFile(const std::string& path, bool show_output, std::string suite_name)
     : path_(path),
       fixed_path_(platform::absolute_path(path)),
       partial_path_(fixed_path_ + ".partial"),
       file_(created(path_, fixed_path_, partial_path_)),
       stream_(*file_),
-      report_(stream_, show_output) {}
+      report_(stream_, show_output, std::move(suite_name)) {}
 
 JunitFile::~JunitFile() { close(); }
 

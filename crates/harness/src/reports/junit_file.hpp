@@ -15,8 +15,9 @@ namespace harness {
 // the document is whole, so that nothing half-written ever stands there.
 class JunitFile final : public ReportWriter {
 public:
-    // Throws ReportWriteError, naming the path, when the file cannot be created.
-    JunitFile(const std::string& path, bool show_output);
+    // Throws ReportWriteError, naming the path, when the file cannot be
+    // created. The document's suite is named `suite_name`.
+    JunitFile(const std::string& path, bool show_output, std::string suite_name);
     JunitFile(const JunitFile&) = delete;
     JunitFile& operator=(const JunitFile&) = delete;
     ~JunitFile() override;

@@ -38,23 +38,38 @@ void JunitReport::test_result(const TestDescriptor& test, const TestResult& resu
     JunitName name = junit_name(test);
     std::optional<std::string> message =
         result.kind == ResultKind::ignored ? ignore_message_of(test, result) : result.failure_message;
-    results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), result.kind,
-                                    result.exec_time.value_or(std::chrono::nanoseconds{0}), std::move(message),
-                                    result.timed_out});
+    const std::chrono::nanoseconds time =
+        suite_name_ ? result.duration : result.exec_time.value_or(std::chrono::nanoseconds{0});
+    results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), result.kind, time,
+                                    test.start_line > 0 ? test.source_file : std::string(), test.start_line,
+                                    std::move(message), result.timed_out});
 }
 
 void JunitReport::test_not_run(const TestDescriptor& test, std::string_view reason) {
     JunitName name = junit_name(test);
     results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), ResultKind::ignored,
-                                    std::chrono::nanoseconds{0}, std::string(reason)});
+                                    std::chrono::nanoseconds{0}, test.start_line > 0 ? test.source_file : std::string(),
+                                    test.start_line, std::string(reason)});
     ++not_run_;
 }
 
 bool JunitReport::run_finish(const RunTally& tally) {
+    std::string out = "<testsuites><testsuite name=\"";
+    const std::string_view suite = suite_name_ ? std::string_view(*suite_name_) : std::string_view("test");
+    append_xml_attribute(out, suite);
+    out += "\" package=\"";
+    append_xml_attribute(out, suite);
     // Counted by the test cases written, those that a stopped run never reached included.
-    std::string out = "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
-                      std::to_string(tally.failed) + "\" tests=\"" + std::to_string(results_.size()) + "\" skipped=\"" +
-                      std::to_string(tally.ignored + not_run_) + "\" >";
+    out += "\" id=\"0\" errors=\"0\" failures=\"" + std::to_string(tally.failed) + "\" tests=\"" +
+           std::to_string(results_.size()) + "\" skipped=\"" + std::to_string(tally.ignored + not_run_) + '"';
+    if (suite_name_) {
+        // In milliseconds, as the Jenkins schema's pattern for a suite's time has it.
+        out += " time=\"";
+        append_seconds_number(out, std::chrono::duration_cast<std::chrono::milliseconds>(tally.run_time));
+        out += "\">";
+    } else {
+        out += " >";
+    }
     // The outputs are the tally's, which keeps them in the order the results
     // came, as these are stored: taken from there, none is held twice.
     auto failure = tally.failures.begin();
@@ -68,10 +83,19 @@ bool JunitReport::run_finish(const RunTally& tally) {
         out += "\" time=\"";
         append_seconds_number(out, result.time);
         out += '"';
+        if (suite_name_ && !result.file.empty()) {
+            out += " file=\"";
+            append_xml_attribute(out, result.file);
+            out += "\" line=\"" + std::to_string(result.line) + '"';
+        }
         const auto append_wrapped = [this, &out](std::string_view open, std::string_view text, std::string_view close) {
             out += open;
             stream_.hold(out);
-            write_wrapped_output(text, stream_.holding_sink());
+            if (suite_name_) {
+                write_xml_text(text, stream_.holding_sink());
+            } else {
+                write_wrapped_output(text, stream_.holding_sink());
+            }
             out = close;
         };
         const auto append_output = [&append_wrapped](const CapturedText& output) {
@@ -108,7 +132,12 @@ bool JunitReport::run_finish(const RunTally& tally) {
                 out += "</testcase>";
                 break;
             case ResultKind::ignored:
-                if (result.message) {
+                if (result.message && suite_name_) {
+                    // In an attribute, which every consumer shows.
+                    out += "><skipped message=\"";
+                    append_xml_attribute(out, *result.message);
+                    out += "\"/></testcase>";
+                } else if (result.message) {
                     append_wrapped("><skipped>", *result.message, "</skipped></testcase>");
                 } else {
                     out += "><skipped/></testcase>";

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reports/pretty_report.hpp"
@@ -15,10 +16,15 @@ namespace harness {
 // at run finish. Every result has its test case, an ignored one too, so that
 // consumers that count test cases agree with the suite's counts. A listing is
 // the pretty one.
+//
+// Given a suite name, it is the document for CI tools (the JUnit file): the
+// suite is named so and every time is the real one, each test case tells its
+// test's file and line where they are known, a skip's reason stands in its
+// `message`, and text is plain character data with its line ends as they are.
 class JunitReport final : public ReportWriter {
 public:
-    JunitReport(ReportStream& stream, bool show_output)
-        : stream_(stream), show_output_(show_output), listing_(stream, {}) {}
+    JunitReport(ReportStream& stream, bool show_output, std::optional<std::string> suite_name = std::nullopt)
+        : stream_(stream), show_output_(show_output), suite_name_(std::move(suite_name)), listing_(stream, {}) {}
 
     void run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     void test_start(const TestDescriptor&) override {}
@@ -38,6 +44,9 @@ private:
         std::string case_name;
         ResultKind kind;
         std::chrono::nanoseconds time;
+        // Where the test is declared; an empty file where that is not known.
+        std::string file;
+        std::size_t line;
         // What failed a failed test, or why an ignored one was not run.
         std::optional<std::string> message;
         bool timed_out = false;
@@ -45,6 +54,7 @@ private:
 
     ReportStream& stream_;
     bool show_output_;
+    std::optional<std::string> suite_name_;
     PrettyReport listing_;
     std::vector<StoredResult> results_;
     std::size_t not_run_ = 0;

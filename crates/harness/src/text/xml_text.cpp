@@ -98,7 +98,53 @@ struct SectionText {
     static constexpr bool allowed(const Utf8Unit& unit, Utf8Quad bytes) { return allowed_in_xml(unit, bytes); }
 };
 
+struct ElementAscii {
+    StagedOutput::Piece bytes;
+    unsigned char length;
+};
+
+// What each ASCII byte becomes in an element's character data.
+constexpr std::array<ElementAscii, 0x80> element_ascii = [] {
+    std::array<ElementAscii, 0x80> table{};
+    const auto set = [&table](char byte, std::string_view text) {
+        table[static_cast<unsigned char>(byte)] = {StagedOutput::piece(text), static_cast<unsigned char>(text.size())};
+    };
+    for (unsigned byte = 0; byte < 0x80; ++byte) {
+        const auto c = static_cast<char>(byte);
+        set(c, byte < 0x20 ? replacement_character : std::string_view(&c, 1));
+    }
+    set('\t', "\t");
+    set('\n', "\n");
+    set('\r', "&#xD;");
+    set('&', "&amp;");
+    set('<', "&lt;");
+    set('>', "&gt;");
+    return table;
+}();
+
+struct ElementText {
+    static constexpr SpecialAscii special_ascii{0x20, "&<>"};
+
+    static UnitOutput ascii_output(const char* at) {
+        const ElementAscii& ascii = element_ascii[static_cast<unsigned char>(*at)];
+        return {ascii.bytes.data(), ascii.length, 0, 1};
+    }
+
+    static constexpr bool allowed(const Utf8Unit& unit, Utf8Quad bytes) { return allowed_in_xml(unit, bytes); }
+};
+
 }  // namespace
+
+template <typename Scan>
+void append_xml_text_with(std::string& out, std::string_view text) {
+    append_transformed<ElementText, Scan>(out, text);
+}
+template void append_xml_text_with<WordScan>(std::string&, std::string_view);
+template void append_xml_text_with<VectorScan>(std::string&, std::string_view);
+
+void append_xml_text(std::string& out, std::string_view text) { append_xml_text_with<NativeScan>(out, text); }
+
+void write_xml_text(std::string_view text, const TextSink& sink) { write_transformed<ElementText>(text, sink); }
 
 void append_xml_attribute(std::string& out, std::string_view text) {
     while (!text.empty()) {

@@ -6,7 +6,8 @@
                                    most, each summary counts the other shards' tests as filtered
                                    out, each creates its status file, and each writes a well-formed
                                    JUnit file that counts the shard's tests.
-  files --status S [--premature present|absent] [--stale] [--relative] [--byte-name] -- COMMAND...
+  files --status S [--premature present|absent] [--stale] [--relative] [--byte-name]
+        [--suite NAME] [--expected FILE] -- COMMAND...
                                    runs COMMAND with XML_OUTPUT_FILE and TEST_PREMATURE_EXIT_FILE:
                                    the JUnit file holds the same bytes as a run in the junit format
                                    (times masked), is well-formed and valid, nothing half-written is
@@ -15,7 +16,11 @@
                                    run stand where the run writes them. With --relative, the
                                    command runs in the files' folder and is given their paths
                                    relative to it. With --byte-name, the JUnit file's name holds a
-                                   byte that is not UTF-8.
+                                   byte that is not UTF-8. The file's test cases tell what the
+                                   junit format's do, in the form that CI tools read best (its
+                                   suite named after the program, or --suite; real times; skip
+                                   reasons as messages; plain text), and with --expected its
+                                   bytes, times masked, are those of FILE.
   whole --status S [--failed NAME]... -- COMMAND...
                                    runs COMMAND in each format, each time with a log file and
                                    XML_OUTPUT_FILE: each report, the log file and the JUnit file
@@ -36,7 +41,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree
 
-from expect_output import junitparser_failures
+from expect_output import junitparser_failures, with_separator
 
 RESULT = re.compile(r"^test (.+?)(?: - should panic)? \.\.\. (ok|FAILED.*|ignored.*)$", re.MULTILINE)
 SUMMARY = re.compile(r"^test result: \w+\. (\d+) passed; (\d+) failed; (\d+) ignored; 0 measured; "
@@ -101,7 +106,7 @@ def check_shards(args, command, environment, folder):
         if not os.path.isfile(xml_file):
             failures.append(f"shard {index}: no JUnit file")
             continue
-        failures.extend(xml_failures(xml_file, args.xml_schema))
+        failures.extend(file_schema_failures(xml_file, args.xml_schema, folder))
         if summary and args.junitparser:
             failures.extend(counted_failures(xml_file, summary, output, args.junitparser))
         suite = xml.etree.ElementTree.parse(xml_file).getroot().find("testsuite")
@@ -159,7 +164,7 @@ def check_files(args, command, environment, folder):
         failures.append(f"files left beside the report: {leftovers}")
     if not os.path.isfile(xml_file):
         return failures + ["no JUnit file"]
-    failures.extend(xml_failures(xml_file, args.xml_schema))
+    failures.extend(file_schema_failures(xml_file, args.xml_schema, folder))
     summary = SUMMARY.search(result.stdout.decode("utf-8", "replace"))
     if not summary:
         failures.append("no summary in the pretty report")
@@ -169,9 +174,78 @@ def check_files(args, command, environment, folder):
     junit = run(command[:args.emulator_words + 1] + ["-Zunstable-options", "--format", "junit"] +
                 command[args.emulator_words + 1:], dict(environment, HARNESS_BOOTSTRAP="1"))
     with open(xml_file, "rb") as file:
-        written = TIME[0].sub(TIME[1], file.read())
-    if written != TIME[0].sub(TIME[1], junit.stdout):
-        failures.append(f"the JUnit file differs from the junit format's report:\n{written!r}\n{junit.stdout!r}")
+        written = file.read()
+    failures.extend(file_document_failures(written, junit.stdout, args.suite or program_name(command, args)))
+    if args.expected:
+        with open(args.expected, "rb") as file:
+            expected = with_separator(file.read(), args.path_separator)
+        if TIME[0].sub(TIME[1], written) != expected:
+            failures.append(f"the JUnit file is not {args.expected} (times masked):\n"
+                            f"{TIME[0].sub(TIME[1], written).decode('utf-8', 'replace')}")
+    return failures
+
+
+def program_name(command, args):
+    """The executable's name, as the JUnit file names its suite."""
+    name = os.path.basename(command[args.emulator_words])
+    return name[:-len(".exe")] if name.endswith(".exe") else name
+
+
+def file_schema_failures(xml_file, schemas, folder):
+    """The file is well-formed, and valid under the Jenkins schema once the test cases' file and line,
+    which it does not list but CI annotations read, are taken out. The old junit-4 schema allows no
+    message on <skipped>, which consumers read: it holds for the junit format only."""
+    with open(xml_file, "rb") as file:
+        stripped = re.sub(rb' (file|line)="[^"]*"', b"", file.read())
+    checked = os.path.join(folder, "stripped.xml")
+    with open(checked, "wb") as file:
+        file.write(stripped)
+    jenkins = [schema for schema in schemas if os.path.basename(schema).startswith("jenkins-xunit")]
+    try:
+        return xml_failures(xml_file, []) + xml_failures(checked, jenkins)
+    finally:
+        os.remove(checked)
+
+
+def cases_of(document):
+    """The suite's counts, then each test case as what a CI tool reads of it."""
+    suite = xml.etree.ElementTree.fromstring(document).find("testsuite")
+    counts = {name: suite.get(name) for name in ("tests", "failures", "skipped", "errors")}
+    cases = []
+    for case in suite.iter("testcase"):
+        failure, skipped = case.find("failure"), case.find("skipped")
+        cases.append({
+            "classname": case.get("classname"), "name": case.get("name"),
+            "failure": None if failure is None else (failure.get("type"), failure.get("message"), failure.text or ""),
+            "skipped": None if skipped is None else (skipped.get("message") or skipped.text or ""),
+            "system-out": case.findtext("system-out") or "",
+        })
+    return suite, counts, cases
+
+
+def file_document_failures(written, reported, suite_name):
+    """What the JUnit file tells otherwise than the junit format's report of the same run does, and
+    what the file must hold besides: its suite's name and time, a real time and the test's place for
+    each test case, a skip's reason as its message, and text as plain character data."""
+    failures = []
+    suite, counts, cases = cases_of(written)
+    _, reported_counts, reported_cases = cases_of(reported)
+    if (counts, cases) != (reported_counts, reported_cases):
+        failures.append(f"the JUnit file tells otherwise than the junit format's report:\n{cases}\n{reported_cases}")
+    if suite.get("name") != suite_name or suite.get("package") != suite_name:
+        failures.append(f"the JUnit file's suite is {suite.get('name')!r}, not {suite_name!r}")
+    if not re.fullmatch(r"[0-9.]+", suite.get("time") or ""):
+        failures.append(f"the JUnit file's suite has no time: {suite.get('time')!r}")
+    for case in suite.iter("testcase"):
+        skipped = case.find("skipped")
+        if skipped is not None and skipped.text:
+            failures.append(f"{case.get('name')}: the reason stands as text, not as the message")
+        if not re.fullmatch(r"[0-9.]+", case.get("time") or ""):
+            failures.append(f"{case.get('name')}: no time")
+        if case.get("file") is not None and not (case.get("line") or "").isdigit():
+            failures.append(f"{case.get('name')}: a file without a line")
+    if b"<![CDATA[" in written:
+        failures.append("the JUnit file holds CDATA sections")
     return failures
 
 
@@ -256,6 +330,9 @@ def main() -> int:
     parser.add_argument("--premature", choices=["present", "absent"], default="absent")
     parser.add_argument("--stale", action="store_true",
                         help="files: longer JUnit files of an earlier run, whole and half-written, stand before")
+    parser.add_argument("--suite", help="files: the name of the JUnit file's suite (default: the program's)")
+    parser.add_argument("--expected", help="files: the JUnit file's bytes, times masked, with Windows' paths")
+    parser.add_argument("--path-separator", default="\\", help="what stands between folders in source paths")
     parser.add_argument("--byte-name", action="store_true",
                         help="files: the JUnit file's name holds a byte that is not UTF-8")
     parser.add_argument("--relative", action="store_true",

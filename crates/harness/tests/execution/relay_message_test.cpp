@@ -27,6 +27,7 @@ std::vector<RelayMessage> sample_messages() {
          .result = TestResult{.kind = ResultKind::failed,
                               .captured_output = std::string_view("out\n\0put", 8),
                               .exec_time = std::chrono::nanoseconds(1'234'567'890'123),
+                              .duration = std::chrono::nanoseconds(1'234'567'890'124),
                               .failure_message = "assertion `1 == 2` failed",
                               .timed_out = true}},
         {.tag = RelayTag::result, .test = 4, .result = TestResult{.kind = ResultKind::ignored, .skip_reason = ""}},
@@ -42,6 +43,7 @@ void expect_same(const RelayMessage& got, const RelayMessage& sent) {
     EXPECT_EQ(got.result.kind, sent.result.kind);
     EXPECT_EQ(got.result.captured_output.view(), sent.result.captured_output.view());
     EXPECT_EQ(got.result.exec_time, sent.result.exec_time);
+    EXPECT_EQ(got.result.duration, sent.result.duration);
     EXPECT_EQ(got.result.failure_message, sent.result.failure_message);
     EXPECT_EQ(got.result.skip_reason, sent.result.skip_reason);
     EXPECT_EQ(got.result.timed_out, sent.result.timed_out);

@@ -205,6 +205,19 @@ std::string through_sink(std::string_view text) {
     return out;
 }
 
+template <typename Scan>
+std::string xml_text_with(std::string_view text) {
+    std::string out;
+    harness::append_xml_text_with<Scan>(out, text);
+    return out;
+}
+
+std::string xml_text(std::string_view text) {
+    std::string out;
+    harness::append_xml_text(out, text);
+    return out;
+}
+
 std::string section_content_through_sink(std::string_view text) {
     return without_outer_section(through_sink<harness::write_wrapped_output>(text));
 }
@@ -273,6 +286,23 @@ std::string reference_section_content(std::string_view text) {
     });
 }
 
+std::string reference_xml_text(std::string_view text) {
+    return by_units(text, [](std::string& out, std::string_view all, std::size_t at, harness::Utf8Unit unit) {
+        const std::string_view character = all.substr(at, unit.length);
+        const auto c = static_cast<unsigned char>(all[at]);
+        const bool forbidden = !unit.valid || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
+                               character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF";
+        const std::string_view entities[][2] = {{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\r", "&#xD;"}};
+        for (const auto& [raw, entity] : entities) {
+            if (character == raw) {
+                out += entity;
+                return;
+            }
+        }
+        out += forbidden ? replacement : character;
+    });
+}
+
 using harness::VectorScan;
 using harness::WordScan;
 
@@ -284,6 +314,8 @@ constexpr TextPass scanned_passes[] = {
     {"utf8, words", valid_utf8_with<WordScan>, reference_valid_utf8},
     {"junit, vectors", section_content_with<VectorScan>, reference_section_content},
     {"junit, words", section_content_with<WordScan>, reference_section_content},
+    {"xml text, vectors", xml_text_with<VectorScan>, reference_xml_text},
+    {"xml text, words", xml_text_with<WordScan>, reference_xml_text},
 };
 
 // The same and the entry points, with the native scan, into a string and to a sink.
@@ -297,6 +329,8 @@ const std::vector<TextPass>& text_passes() {
                                   {"utf8, to a sink", through_sink<harness::write_valid_utf8>, reference_valid_utf8},
                                   {"junit", section_content, reference_section_content},
                                   {"junit, to a sink", section_content_through_sink, reference_section_content},
+                                  {"xml text", xml_text, reference_xml_text},
+                                  {"xml text, to a sink", through_sink<harness::write_xml_text>, reference_xml_text},
                               });
         return all;
     }();
@@ -350,7 +384,7 @@ std::vector<std::string> pieces_beside_others() {
     std::vector<std::string> pieces;
     for (std::string& piece : tricky_pieces()) {
         if (piece.size() > 1 ||
-            std::string_view("\x01\t\n\r\"\\<>?]\x7F\x80\xC3\xFF").find(piece) != std::string_view::npos) {
+            std::string_view("\x01\t\n\r\"\\<>&?]\x7F\x80\xC3\xFF").find(piece) != std::string_view::npos) {
             pieces.push_back(std::move(piece));
         }
     }
