@@ -36,18 +36,14 @@ std::string with_notes(const std::string& message) {
 
 // Writes the report, with the notes, and records the failure.
 void report_failure(std::string_view happened, const std::string& message, const SourcePosition& where) {
-    std::string how(happened);
-    how += " at ";
-    how += source_path(where);
-    how += ':';
-    how += std::to_string(where.line());
-    how += ':';
-    how += std::to_string(where.column());
+    const std::string position =
+        source_path(where) + ':' + std::to_string(where.line()) + ':' + std::to_string(where.column());
+    const std::string how = std::string(happened) + " at " + position;
     const std::string full = with_notes(message);
     std::string report = stopped_test_report(how, full);
     append_backtrace_or_hint(report);
     write_failure_report(report);
-    record_failure(full);
+    record_failure(full, position);
 }
 
 std::string shortest(double value) {

@@ -37,8 +37,8 @@ void begin_run(std::uint64_t first_number) noexcept {
     thread_identity = {"main", main_thread_number};
 }
 
-void record_failure(std::string_view message) {
-    if (TestContext* test = current_test(); test != nullptr && test->record_failure(message)) return;
+void record_failure(std::string_view message, std::string_view position) {
+    if (TestContext* test = current_test(); test != nullptr && test->record_failure(message, position)) return;
     failure_outside_tests.store(true, std::memory_order_relaxed);
 }
 

@@ -35,7 +35,7 @@ void begin_run(std::uint64_t first_number = 2) noexcept;
 
 // Records a failure against the calling thread's test; on a thread of no test,
 // or after its test ended, the run fails instead.
-void record_failure(std::string_view message);
+void record_failure(std::string_view message, std::string_view position = {});
 // Records a skip against the calling thread's test; on a thread of no test, or
 // after its test ended, the run fails instead, and the result is false.
 [[nodiscard]] bool record_skip(std::string_view reason);

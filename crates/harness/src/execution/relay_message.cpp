@@ -75,7 +75,8 @@ bool read_result(FieldReader& fields, TestResult& result) {
     std::string output;
     if (!fields.byte(kind) || !fields.byte(timed_out) || !fields.byte(timed) || !fields.number(time) ||
         !fields.number(duration) || !fields.optional_text(result.failure_message) ||
-        !fields.optional_text(result.skip_reason) || !fields.text(output)) {
+        !fields.optional_text(result.failure_position) || !fields.optional_text(result.skip_reason) ||
+        !fields.text(output)) {
         return false;
     }
     if (kind < 0 || kind > static_cast<char>(ResultKind::ignored)) throw std::runtime_error("a result of no kind");
@@ -103,6 +104,7 @@ void append_relay_message(std::string& out, const RelayMessage& message) {
                                    message.result.exec_time.value_or(std::chrono::nanoseconds{0}).count()));
             append_number(out, static_cast<std::uint64_t>(message.result.duration.count()));
             append_optional_text(out, message.result.failure_message);
+            append_optional_text(out, message.result.failure_position);
             append_optional_text(out, message.result.skip_reason);
             append_text(out, message.result.captured_output.view());
             break;

@@ -20,11 +20,26 @@ bool TestContext::record_ending(std::optional<std::string>& ending, std::string_
     return true;
 }
 
-bool TestContext::record_failure(std::string_view message) { return record_ending(first_failure_, message); }
+bool TestContext::record_failure(std::string_view message, std::string_view position) {
+    const std::lock_guard lock(mutex_);
+    if (abandoned_) return true;
+    if (finished_) return false;
+    // A failure outweighs a skip that came before it.
+    if (!first_failure_) {
+        first_failure_.emplace(message);
+        if (!position.empty()) first_failure_position_.emplace(position);
+    }
+    return true;
+}
 
 std::optional<std::string> TestContext::first_failure() const {
     const std::lock_guard lock(mutex_);
     return first_failure_;
+}
+
+std::optional<std::string> TestContext::first_failure_position() const {
+    const std::lock_guard lock(mutex_);
+    return first_failure_position_;
 }
 
 bool TestContext::record_skip(std::string_view reason) { return record_ending(skip_reason_, reason); }

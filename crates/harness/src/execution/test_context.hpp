@@ -25,8 +25,10 @@ public:
     // Keeps the message of the test's first failure, also after a skip that the
     // test's code swallowed: a failure is never lost. False when the test has
     // ended and the failure belongs to no test.
-    [[nodiscard]] bool record_failure(std::string_view message);
+    [[nodiscard]] bool record_failure(std::string_view message, std::string_view position = {});
     [[nodiscard]] std::optional<std::string> first_failure() const;
+    // Where the first failure happened, "file:line:column", when a check told it.
+    [[nodiscard]] std::optional<std::string> first_failure_position() const;
 
     // Keeps the reason of the test's first skip, unless it failed before;
     // false when the test has ended and the skip belongs to no test.
@@ -52,6 +54,7 @@ private:
     bool abandoned_ = false;
     CapturedText output_;
     std::optional<std::string> first_failure_;
+    std::optional<std::string> first_failure_position_;
     std::optional<std::string> skip_reason_;
 };
 

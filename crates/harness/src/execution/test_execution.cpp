@@ -67,13 +67,14 @@ bool meets_expectation(const ShouldPanic& should_panic, const std::optional<std:
 // How a test that did not skip ended, by its first failure, wherever that
 // happened: also a check that the body swallowed, or one on a thread that the
 // test started. A failed test keeps what failed it.
-void judge(const TestDescriptor& test, const std::optional<std::string>& failure, const ExecutionSettings& settings,
-           TestResult& result) {
+void judge(const TestDescriptor& test, const std::optional<std::string>& failure,
+           const std::optional<std::string>& failure_position, const ExecutionSettings& settings, TestResult& result) {
     const bool expected = meets_expectation(test.should_panic, failure);
     if (!expected) {
         result.kind = ResultKind::failed;
         if (test.should_panic.expectation == PanicExpectation::no) {
             result.failure_message = failure;
+            result.failure_position = failure_position;
             return;
         }
         result.failure_message = failure ? "note: the failure message did not contain the expected text \"" +
@@ -124,7 +125,7 @@ TestResult execute_test(const TestDescriptor& test, const std::shared_ptr<TestCo
     if (result.skip_reason) {
         result.kind = ResultKind::ignored;
     } else {
-        judge(test, failure, settings, result);
+        judge(test, failure, context->first_failure_position(), settings, result);
     }
     write_kept_test_output();
     take_descriptor_output();

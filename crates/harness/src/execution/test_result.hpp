@@ -21,6 +21,8 @@ struct TestResult {
     // What failed a failed test: its first failure's message, or the note
     // that the harness wrote of it.
     std::optional<std::string> failure_message;
+    // Where the check that failed it stands, "file:line:column".
+    std::optional<std::string> failure_position;
     // The reason of a test that skipped itself.
     std::optional<std::string> skip_reason;
     // A failed test ran out of time: its own limit, or the run's.

@@ -40,16 +40,20 @@ void JunitReport::test_result(const TestDescriptor& test, const TestResult& resu
         result.kind == ResultKind::ignored ? ignore_message_of(test, result) : result.failure_message;
     const std::chrono::nanoseconds time =
         suite_name_ ? result.duration : result.exec_time.value_or(std::chrono::nanoseconds{0});
+    std::string file = test.start_line > 0 ? test.source_file : std::string();
+    // Where nothing nearer is known (an exception, a crash, a time-out), the test's own place.
+    std::optional<std::string> position = result.failure_position;
+    if (!position && !file.empty()) position = file + ':' + std::to_string(test.start_line);
     results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), result.kind, time,
-                                    test.start_line > 0 ? test.source_file : std::string(), test.start_line,
-                                    std::move(message), result.timed_out});
+                                    std::move(file), test.start_line, std::move(message), std::move(position),
+                                    result.timed_out});
 }
 
 void JunitReport::test_not_run(const TestDescriptor& test, std::string_view reason) {
     JunitName name = junit_name(test);
     results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), ResultKind::ignored,
                                     std::chrono::nanoseconds{0}, test.start_line > 0 ? test.source_file : std::string(),
-                                    test.start_line, std::string(reason)});
+                                    test.start_line, std::string(reason), std::nullopt});
     ++not_run_;
 }
 
@@ -119,7 +123,10 @@ bool JunitReport::run_finish(const RunTally& tally) {
                     const std::string_view message = *result.message;
                     out += " message=\"";
                     append_xml_attribute(out, message.substr(0, message.find('\n')));
-                    append_wrapped("\">", message, "</failure>");
+                    // Where it failed heads the text, as an annotation tool reads a compiler's.
+                    const bool placed = suite_name_ && result.failure_position;
+                    append_wrapped("\">", placed ? *result.failure_position + ": " + *result.message : *result.message,
+                                   "</failure>");
                 } else {
                     out += "/>";
                 }

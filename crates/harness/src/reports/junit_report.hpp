@@ -49,6 +49,8 @@ private:
         std::size_t line;
         // What failed a failed test, or why an ignored one was not run.
         std::optional<std::string> message;
+        // Where a failed test failed, "file:line:column", or its own place.
+        std::optional<std::string> failure_position;
         bool timed_out = false;
     };
 

@@ -207,8 +207,13 @@ def file_schema_failures(xml_file, schemas, folder):
         os.remove(checked)
 
 
-def cases_of(document):
-    """The suite's counts, then each test case as what a CI tool reads of it."""
+# Where a failure happened, at the head of its text in the JUnit file.
+PLACE = re.compile(r"^[^\n]+?:\d+(?::\d+)?: ")
+
+
+def cases_of(document, placed=False):
+    """The suite's counts, then each test case as what a CI tool reads of it; `placed`: without the
+    place at the head of a failure's text."""
     suite = xml.etree.ElementTree.fromstring(document).find("testsuite")
     counts = {name: suite.get(name) for name in ("tests", "failures", "skipped", "errors")}
     cases = []
@@ -216,7 +221,9 @@ def cases_of(document):
         failure, skipped = case.find("failure"), case.find("skipped")
         cases.append({
             "classname": case.get("classname"), "name": case.get("name"),
-            "failure": None if failure is None else (failure.get("type"), failure.get("message"), failure.text or ""),
+            "failure": None if failure is None else (failure.get("type"), failure.get("message"),
+                                                     PLACE.sub("", failure.text or "", count=1) if placed
+                                                     else failure.text or ""),
             "skipped": None if skipped is None else (skipped.get("message") or skipped.text or ""),
             "system-out": case.findtext("system-out") or "",
         })
@@ -226,9 +233,10 @@ def cases_of(document):
 def file_document_failures(written, reported, suite_name):
     """What the JUnit file tells otherwise than the junit format's report of the same run does, and
     what the file must hold besides: its suite's name and time, a real time and the test's place for
-    each test case, a skip's reason as its message, and text as plain character data."""
+    each test case, where a failure happened at the head of its text, a skip's reason as its message,
+    and text as plain character data."""
     failures = []
-    suite, counts, cases = cases_of(written)
+    suite, counts, cases = cases_of(written, placed=True)
     _, reported_counts, reported_cases = cases_of(reported)
     if (counts, cases) != (reported_counts, reported_cases):
         failures.append(f"the JUnit file tells otherwise than the junit format's report:\n{cases}\n{reported_cases}")
@@ -244,6 +252,9 @@ def file_document_failures(written, reported, suite_name):
             failures.append(f"{case.get('name')}: no time")
         if case.get("file") is not None and not (case.get("line") or "").isdigit():
             failures.append(f"{case.get('name')}: a file without a line")
+        failure = case.find("failure")
+        if case.get("file") is not None and failure is not None and failure.text and not PLACE.match(failure.text):
+            failures.append(f"{case.get('name')}: the failure's text does not start with where it failed")
     if b"<![CDATA[" in written:
         failures.append("the JUnit file holds CDATA sections")
     return failures

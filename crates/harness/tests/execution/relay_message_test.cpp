@@ -29,6 +29,7 @@ std::vector<RelayMessage> sample_messages() {
                               .exec_time = std::chrono::nanoseconds(1'234'567'890'123),
                               .duration = std::chrono::nanoseconds(1'234'567'890'124),
                               .failure_message = "assertion `1 == 2` failed",
+                              .failure_position = "a.cpp:3:5",
                               .timed_out = true}},
         {.tag = RelayTag::result, .test = 4, .result = TestResult{.kind = ResultKind::ignored, .skip_reason = ""}},
         {.tag = RelayTag::not_run, .test = 5, .reason = "not run: why"},
@@ -45,6 +46,7 @@ void expect_same(const RelayMessage& got, const RelayMessage& sent) {
     EXPECT_EQ(got.result.exec_time, sent.result.exec_time);
     EXPECT_EQ(got.result.duration, sent.result.duration);
     EXPECT_EQ(got.result.failure_message, sent.result.failure_message);
+    EXPECT_EQ(got.result.failure_position, sent.result.failure_position);
     EXPECT_EQ(got.result.skip_reason, sent.result.skip_reason);
     EXPECT_EQ(got.result.timed_out, sent.result.timed_out);
     EXPECT_EQ(got.reason, sent.reason);
