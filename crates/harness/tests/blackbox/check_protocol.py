@@ -7,7 +7,7 @@
                                    out, each creates its status file, and each writes a well-formed
                                    JUnit file that counts the shard's tests.
   files --status S [--premature present|absent] [--stale] [--relative] [--byte-name]
-        [--suite NAME] [--expected FILE] -- COMMAND...
+        [--suite NAME] [--expected FILE] [--signal NAME] -- COMMAND...
                                    runs COMMAND with XML_OUTPUT_FILE and TEST_PREMATURE_EXIT_FILE:
                                    the JUnit file holds the same bytes as a run in the junit format
                                    (times masked), is well-formed and valid, nothing half-written is
@@ -20,7 +20,8 @@
                                    junit format's do, in the form that CI tools read best (its
                                    suite named after the program, or --suite; real times; skip
                                    reasons as messages; plain text), and with --expected its
-                                   bytes, times masked, are those of FILE.
+                                   bytes, times masked, are those of FILE. With --signal, both
+                                   runs get the signal a second after they start.
   whole --status S [--failed NAME]... -- COMMAND...
                                    runs COMMAND in each format, each time with a log file and
                                    XML_OUTPUT_FILE: each report, the log file and the JUnit file
@@ -41,7 +42,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree
 
-from expect_output import junitparser_failures, with_separator
+from expect_output import junitparser_failures, run_signalled, with_separator
 
 RESULT = re.compile(r"^test (.+?)(?: - should panic)? \.\.\. (ok|FAILED.*|ignored.*)$", re.MULTILINE)
 SUMMARY = re.compile(r"^test result: \w+\. (\d+) passed; (\d+) failed; (\d+) ignored; 0 measured; "
@@ -150,6 +151,9 @@ def check_files(args, command, environment, folder):
     if args.relative:
         given = dict(XML_OUTPUT_FILE=xml_name, TEST_PREMATURE_EXIT_FILE="premature")
         result = run(command, dict(environment, **given), folder)
+    elif args.signal:
+        result = run_signalled(command, dict(environment, XML_OUTPUT_FILE=xml_file, TEST_PREMATURE_EXIT_FILE=premature_file),
+                               args.signal, None)
     else:
         result = run(command, dict(environment, XML_OUTPUT_FILE=xml_file, TEST_PREMATURE_EXIT_FILE=premature_file))
     failures = []
@@ -171,8 +175,13 @@ def check_files(args, command, environment, folder):
     elif args.junitparser:
         failures.extend(counted_failures(xml_file, summary, result.stdout.decode("utf-8", "replace"),
                                          args.junitparser))
-    junit = run(command[:args.emulator_words + 1] + ["-Zunstable-options", "--format", "junit"] +
-                command[args.emulator_words + 1:], dict(environment, HARNESS_BOOTSTRAP="1"))
+    junit_command = command[:args.emulator_words + 1] + ["-Zunstable-options", "--format", "junit"] + \
+        command[args.emulator_words + 1:]
+    junit_environment = dict(environment, HARNESS_BOOTSTRAP="1")
+    if args.signal:
+        junit = run_signalled(junit_command, junit_environment, args.signal, None)
+    else:
+        junit = run(junit_command, junit_environment)
     with open(xml_file, "rb") as file:
         written = file.read()
     failures.extend(file_document_failures(written, junit.stdout, args.suite or program_name(command, args)))
@@ -341,6 +350,7 @@ def main() -> int:
     parser.add_argument("--premature", choices=["present", "absent"], default="absent")
     parser.add_argument("--stale", action="store_true",
                         help="files: longer JUnit files of an earlier run, whole and half-written, stand before")
+    parser.add_argument("--signal", help="files: sent to the run's process group a second after it starts")
     parser.add_argument("--suite", help="files: the name of the JUnit file's suite (default: the program's)")
     parser.add_argument("--expected", help="files: the JUnit file's bytes, times masked, with Windows' paths")
     parser.add_argument("--path-separator", default="\\", help="what stands between folders in source paths")
