@@ -57,8 +57,9 @@ struct Tolerance {
 [[nodiscard]] constexpr Tolerance absolute(double amount) noexcept { return {amount, false}; }
 [[nodiscard]] constexpr Tolerance relative(double share) noexcept { return {share, true}; }
 
-// In long double, which holds every 64-bit integer exactly.
-[[nodiscard]] bool near(long double left, long double right, Tolerance tolerance) noexcept;
+// In long double, which holds every 64-bit integer exactly. Not `near`,
+// which <windows.h> defines as a macro.
+[[nodiscard]] bool within_tolerance(long double left, long double right, Tolerance tolerance) noexcept;
 [[nodiscard]] std::string near_message(std::string_view spelled, std::string_view left, std::string_view right,
                                        long double left_value, long double right_value, Tolerance tolerance);
 
@@ -362,7 +363,8 @@ struct NearCheck {
         }
         const auto left_value = static_cast<long double>(left);
         const auto right_value = static_cast<long double>(right);
-        if (!near(left_value, right_value, tolerance)) fail(left, right, left_value, right_value, tolerance);
+        if (!within_tolerance(left_value, right_value, tolerance))
+            fail(left, right, left_value, right_value, tolerance);
     }
 
 private:

@@ -199,7 +199,7 @@ std::string contains_message(std::string_view spelled, std::string_view haystack
     return message;
 }
 
-bool near(long double left, long double right, Tolerance tolerance) noexcept {
+bool within_tolerance(long double left, long double right, Tolerance tolerance) noexcept {
     // Equal infinities are near each other, though their difference is not a
     // number; an infinity is near nothing else, though a relative limit of it
     // is infinite too.
