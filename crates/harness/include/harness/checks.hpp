@@ -618,103 +618,168 @@ private:
 #define HARNESS_CHECK_NOTHROW HARNESS_THROW_CHECK_(fatal) HARNESS_THROWS_NOTHING_
 #define HARNESS_EXPECT_NOTHROW HARNESS_THROW_CHECK_(nonfatal) HARNESS_THROWS_NOTHING_
 
-// The short names, unless the includer asks for none or another library has
-// taken a name already.
+// The short names, unless the includer asks for none. A name that another
+// library has taken already stays its own, and the build says which name to
+// use instead.
 #if !defined(HARNESS_NO_SHORT_NAMES)
 #if !defined(CHECK)
 #define CHECK HARNESS_CHECK
+#else
+#pragma message("harness: CHECK was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK")
 #endif
 #if !defined(EXPECT)
 #define EXPECT HARNESS_EXPECT
+#else
+#pragma message("harness: EXPECT was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT")
 #endif
 #if !defined(CHECK_FALSE)
 #define CHECK_FALSE HARNESS_CHECK_FALSE
+#else
+#pragma message("harness: CHECK_FALSE was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_FALSE")
 #endif
 #if !defined(EXPECT_FALSE)
 #define EXPECT_FALSE HARNESS_EXPECT_FALSE
+#else
+#pragma message("harness: EXPECT_FALSE was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_FALSE")
 #endif
 #if !defined(CHECK_EQ)
 #define CHECK_EQ HARNESS_CHECK_EQ
+#else
+#pragma message("harness: CHECK_EQ was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_EQ")
 #endif
 #if !defined(EXPECT_EQ)
 #define EXPECT_EQ HARNESS_EXPECT_EQ
+#else
+#pragma message("harness: EXPECT_EQ was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_EQ")
 #endif
 #if !defined(CHECK_NE)
 #define CHECK_NE HARNESS_CHECK_NE
+#else
+#pragma message("harness: CHECK_NE was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_NE")
 #endif
 #if !defined(EXPECT_NE)
 #define EXPECT_NE HARNESS_EXPECT_NE
+#else
+#pragma message("harness: EXPECT_NE was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_NE")
 #endif
 #if !defined(CHECK_LT)
 #define CHECK_LT HARNESS_CHECK_LT
+#else
+#pragma message("harness: CHECK_LT was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_LT")
 #endif
 #if !defined(EXPECT_LT)
 #define EXPECT_LT HARNESS_EXPECT_LT
+#else
+#pragma message("harness: EXPECT_LT was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_LT")
 #endif
 #if !defined(CHECK_LE)
 #define CHECK_LE HARNESS_CHECK_LE
+#else
+#pragma message("harness: CHECK_LE was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_LE")
 #endif
 #if !defined(EXPECT_LE)
 #define EXPECT_LE HARNESS_EXPECT_LE
+#else
+#pragma message("harness: EXPECT_LE was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_LE")
 #endif
 #if !defined(CHECK_GT)
 #define CHECK_GT HARNESS_CHECK_GT
+#else
+#pragma message("harness: CHECK_GT was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_GT")
 #endif
 #if !defined(EXPECT_GT)
 #define EXPECT_GT HARNESS_EXPECT_GT
+#else
+#pragma message("harness: EXPECT_GT was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_GT")
 #endif
 #if !defined(CHECK_GE)
 #define CHECK_GE HARNESS_CHECK_GE
+#else
+#pragma message("harness: CHECK_GE was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_GE")
 #endif
 #if !defined(EXPECT_GE)
 #define EXPECT_GE HARNESS_EXPECT_GE
+#else
+#pragma message("harness: EXPECT_GE was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_GE")
 #endif
 #if !defined(CHECK_NEAR)
 #define CHECK_NEAR HARNESS_CHECK_NEAR
+#else
+#pragma message("harness: CHECK_NEAR was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_NEAR")
 #endif
 #if !defined(EXPECT_NEAR)
 #define EXPECT_NEAR HARNESS_EXPECT_NEAR
+#else
+#pragma message("harness: EXPECT_NEAR was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_NEAR")
 #endif
 #if !defined(CHECK_CONTAINS)
 #define CHECK_CONTAINS HARNESS_CHECK_CONTAINS
+#else
+#pragma message("harness: CHECK_CONTAINS was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_CONTAINS")
 #endif
 #if !defined(EXPECT_CONTAINS)
 #define EXPECT_CONTAINS HARNESS_EXPECT_CONTAINS
+#else
+#pragma message("harness: EXPECT_CONTAINS was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_CONTAINS")
 #endif
 #if !defined(CHECK_THROWS)
 #define CHECK_THROWS HARNESS_CHECK_THROWS
+#else
+#pragma message("harness: CHECK_THROWS was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS")
 #endif
 #if !defined(EXPECT_THROWS)
 #define EXPECT_THROWS HARNESS_EXPECT_THROWS
+#else
+#pragma message("harness: EXPECT_THROWS was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS")
 #endif
 #if !defined(CHECK_THROWS_AS)
 #define CHECK_THROWS_AS HARNESS_CHECK_THROWS_AS
+#else
+#pragma message("harness: CHECK_THROWS_AS was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS_AS")
 #endif
 #if !defined(EXPECT_THROWS_AS)
 #define EXPECT_THROWS_AS HARNESS_EXPECT_THROWS_AS
+#else
+#pragma message("harness: EXPECT_THROWS_AS was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS_AS")
 #endif
 #if !defined(CHECK_THROWS_WITH)
 #define CHECK_THROWS_WITH HARNESS_CHECK_THROWS_WITH
+#else
+#pragma message("harness: CHECK_THROWS_WITH was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS_WITH")
 #endif
 #if !defined(EXPECT_THROWS_WITH)
 #define EXPECT_THROWS_WITH HARNESS_EXPECT_THROWS_WITH
+#else
+#pragma message("harness: EXPECT_THROWS_WITH was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS_WITH")
 #endif
 #if !defined(CHECK_THROWS_WITH_SUBSTRING)
 #define CHECK_THROWS_WITH_SUBSTRING HARNESS_CHECK_THROWS_WITH_SUBSTRING
+#else
+#pragma message("harness: CHECK_THROWS_WITH_SUBSTRING was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS_WITH_SUBSTRING")
 #endif
 #if !defined(EXPECT_THROWS_WITH_SUBSTRING)
 #define EXPECT_THROWS_WITH_SUBSTRING HARNESS_EXPECT_THROWS_WITH_SUBSTRING
+#else
+#pragma message("harness: EXPECT_THROWS_WITH_SUBSTRING was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS_WITH_SUBSTRING")
 #endif
 #if !defined(CHECK_THROWS_AS_WITH)
 #define CHECK_THROWS_AS_WITH HARNESS_CHECK_THROWS_AS_WITH
+#else
+#pragma message("harness: CHECK_THROWS_AS_WITH was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS_AS_WITH")
 #endif
 #if !defined(EXPECT_THROWS_AS_WITH)
 #define EXPECT_THROWS_AS_WITH HARNESS_EXPECT_THROWS_AS_WITH
+#else
+#pragma message("harness: EXPECT_THROWS_AS_WITH was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS_AS_WITH")
 #endif
 #if !defined(CHECK_NOTHROW)
 #define CHECK_NOTHROW HARNESS_CHECK_NOTHROW
+#else
+#pragma message("harness: CHECK_NOTHROW was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_NOTHROW")
 #endif
 #if !defined(EXPECT_NOTHROW)
 #define EXPECT_NOTHROW HARNESS_EXPECT_NOTHROW
+#else
+#pragma message("harness: EXPECT_NOTHROW was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_NOTHROW")
 #endif
 #endif

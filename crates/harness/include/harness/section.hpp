@@ -54,6 +54,10 @@ private:
     HARNESS_SECTION_NAMED_(HARNESS_SECTION_JOIN_(harness_section_, counter), name)
 #define HARNESS_SECTION(name) HARNESS_SECTION_WITH_(__COUNTER__, name)
 
-#if !defined(HARNESS_NO_SHORT_NAMES) && !defined(SECTION)
+#if !defined(HARNESS_NO_SHORT_NAMES)
+#if !defined(SECTION)
 #define SECTION HARNESS_SECTION
+#else
+#pragma message("harness: SECTION was defined before harness/section.hpp and stays as it was; use HARNESS_SECTION")
+#endif
 #endif
