@@ -620,7 +620,8 @@ private:
 
 // The short names, unless the includer asks for none. A name that another
 // library has taken already stays its own, and the build says which name to
-// use instead.
+// use instead. The messages stay whole on their lines, as the build prints them.
+// clang-format off
 #if !defined(HARNESS_NO_SHORT_NAMES)
 #if !defined(CHECK)
 #define CHECK HARNESS_CHECK
@@ -783,3 +784,4 @@ private:
 #pragma message("harness: EXPECT_NOTHROW was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_NOTHROW")
 #endif
 #endif
+// clang-format on
