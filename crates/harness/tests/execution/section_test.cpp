@@ -1,3 +1,7 @@
+// GoogleTest has EXPECT_EQ and others of its own: the harness's go by their
+// prefixed names here.
+#define HARNESS_NO_SHORT_NAMES
+
 #include "harness/section.hpp"
 
 #include <gtest/gtest.h>
@@ -52,17 +56,17 @@ void no_sections_body() {
 
 void nested_body() {
     mark("setup");
-    SECTION("a") {
+    HARNESS_SECTION("a") {
         mark("a");
-        SECTION("a1") { mark("a1"); }
+        HARNESS_SECTION("a1") { mark("a1"); }
         mark("between");
-        SECTION("a2") {
+        HARNESS_SECTION("a2") {
             mark("a2");
-            SECTION("a2x") { mark("a2x"); }
-            SECTION("a2y") { mark("a2y"); }
+            HARNESS_SECTION("a2x") { mark("a2x"); }
+            HARNESS_SECTION("a2y") { mark("a2y"); }
         }
     }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("b") { mark("b"); }
     mark("end");
     trace += '|';
 }
@@ -70,25 +74,25 @@ void nested_body() {
 void sections_of_a_loop_body() {
     mark("setup");
     for (int row = 0; row < 3; ++row) {
-        SECTION("row " + std::to_string(row)) { mark(std::to_string(row)); }
+        HARNESS_SECTION("row " + std::to_string(row)) { mark(std::to_string(row)); }
     }
     trace += '|';
 }
 
 void one_section_met_in_each_turn_of_a_loop_body() {
     for (int turn = 0; turn < 3; ++turn) {
-        SECTION("each turn") { mark(std::to_string(turn)); }
+        HARNESS_SECTION("each turn") { mark(std::to_string(turn)); }
     }
     trace += '|';
 }
 
 void helper_with_sections() {
-    SECTION("helper x") { mark("x"); }
-    SECTION("helper y") { mark("y"); }
+    HARNESS_SECTION("helper x") { mark("x"); }
+    HARNESS_SECTION("helper y") { mark("y"); }
 }
 
 void sections_of_a_helper_body() {
-    SECTION("outer") {
+    HARNESS_SECTION("outer") {
         mark("outer");
         helper_with_sections();
     }
@@ -97,10 +101,10 @@ void sections_of_a_helper_body() {
 
 void section_met_on_a_later_pass_body() {
     ++passes;
-    SECTION("a") { mark("a"); }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("a") { mark("a"); }
+    HARNESS_SECTION("b") { mark("b"); }
     if (passes >= 2) {
-        SECTION("late") { mark("late"); }
+        HARNESS_SECTION("late") { mark("late"); }
     }
     trace += '|';
 }
@@ -108,17 +112,17 @@ void section_met_on_a_later_pass_body() {
 // Known sections come before those met for the first time: "late" waits for "b".
 void section_met_on_a_later_pass_before_a_known_one_body() {
     ++passes;
-    SECTION("a") { mark("a"); }
+    HARNESS_SECTION("a") { mark("a"); }
     if (passes >= 2) {
-        SECTION("late") { mark("late"); }
+        HARNESS_SECTION("late") { mark("late"); }
     }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("b") { mark("b"); }
     trace += '|';
 }
 
 void same_name_on_two_lines_body() {
-    SECTION("twin") { mark("first"); }
-    SECTION("twin") { mark("second"); }
+    HARNESS_SECTION("twin") { mark("first"); }
+    HARNESS_SECTION("twin") { mark("second"); }
     trace += '|';
 }
 
@@ -157,65 +161,65 @@ TEST(Section, TheBodyRunsOnceForEachInnermostSectionFromItsTop) {
 }
 
 void nonfatal_failure_body() {
-    SECTION("a") {
+    HARNESS_SECTION("a") {
         mark("a");
         HARNESS_EXPECT_EQ(1, 2);
         mark("after");
     }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("b") { mark("b"); }
     trace += '|';
 }
 
 void fatal_failure_body() {
-    SECTION("a") {
+    HARNESS_SECTION("a") {
         mark("a");
         HARNESS_CHECK_EQ(1, 2);
         mark("after");
     }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("b") { mark("b"); }
     trace += '|';
 }
 
 // The sections around the one that fails are not finished by it: those met
 // after it run.
 void fatal_failure_in_a_nested_section_body() {
-    SECTION("x") {
+    HARNESS_SECTION("x") {
         mark("x");
-        SECTION("a") {
+        HARNESS_SECTION("a") {
             mark("a");
-            SECTION("a1") {
+            HARNESS_SECTION("a1") {
                 mark("a1");
                 HARNESS_CHECK_EQ(1, 2);
             }
-            SECTION("a2") { mark("a2"); }
+            HARNESS_SECTION("a2") { mark("a2"); }
         }
     }
-    SECTION("y") { mark("y"); }
+    HARNESS_SECTION("y") { mark("y"); }
     trace += '|';
 }
 
 void exception_body() {
-    SECTION("a") {
+    HARNESS_SECTION("a") {
         mark("a");
         throw std::runtime_error("no stock");
     }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("b") { mark("b"); }
     trace += '|';
 }
 
 TestOutcome returned_failure_body() {
-    SECTION("a") { mark("a"); }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("a") { mark("a"); }
+    HARNESS_SECTION("b") { mark("b"); }
     trace += '|';
     return TestOutcome::failure("returned");
 }
 
 void skip_body() {
-    SECTION("a") {
+    HARNESS_SECTION("a") {
         mark("a");
         harness::skip("no sandbox");
     }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("b") { mark("b"); }
     trace += '|';
 }
 
@@ -223,14 +227,14 @@ void skip_body() {
 // dropped, and b still runs.
 void fatal_failure_in_a_parent_body() {
     ++passes;
-    SECTION("a") {
+    HARNESS_SECTION("a") {
         mark("a");
         if (passes == 2) HARNESS_CHECK_EQ(1, 2);
-        SECTION("a1") { mark("a1"); }
-        SECTION("a2") { mark("a2"); }
-        SECTION("a3") { mark("a3"); }
+        HARNESS_SECTION("a1") { mark("a1"); }
+        HARNESS_SECTION("a2") { mark("a2"); }
+        HARNESS_SECTION("a3") { mark("a3"); }
     }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("b") { mark("b"); }
     trace += '|';
 }
 
@@ -240,17 +244,17 @@ void fatal_failure_before_any_section_body() {
     ++passes;
     mark("setup");
     if (passes == 2) HARNESS_CHECK_EQ(1, 2);
-    SECTION("a") { mark("a"); }
-    SECTION("b") { mark("b"); }
-    SECTION("c") { mark("c"); }
+    HARNESS_SECTION("a") { mark("a"); }
+    HARNESS_SECTION("b") { mark("b"); }
+    HARNESS_SECTION("c") { mark("c"); }
     trace += '|';
 }
 
 // A fatal check that fails in the teardown after the sections ends each pass,
 // yet every section runs.
 void fatal_failure_after_the_sections_body() {
-    SECTION("a") { mark("a"); }
-    SECTION("b") { mark("b"); }
+    HARNESS_SECTION("a") { mark("a"); }
+    HARNESS_SECTION("b") { mark("b"); }
     trace += '|';
     HARNESS_CHECK_EQ(1, 2);
 }
@@ -301,20 +305,20 @@ unsigned seed_line = 0;
 void named_after_its_pass_body() {
     stop_a_runaway();
     seed_line = __LINE__ + 1;
-    SECTION("seed " + std::to_string(passes)) { mark("seed"); }
-    SECTION("second") { mark("second"); }
+    HARNESS_SECTION("seed " + std::to_string(passes)) { mark("seed"); }
+    HARNESS_SECTION("second") { mark("second"); }
     trace += '|';
 }
 
 // The sections after the one that holds it never run.
 void named_after_its_pass_in_a_section_body() {
     stop_a_runaway();
-    SECTION("outer") {
+    HARNESS_SECTION("outer") {
         mark("outer");
-        SECTION("seed " + std::to_string(passes)) { mark("seed"); }
-        SECTION("inner") { mark("inner"); }
+        HARNESS_SECTION("seed " + std::to_string(passes)) { mark("seed"); }
+        HARNESS_SECTION("inner") { mark("inner"); }
     }
-    SECTION("after") { mark("after"); }
+    HARNESS_SECTION("after") { mark("after"); }
     trace += '|';
 }
 
@@ -323,17 +327,17 @@ void named_after_its_pass_in_a_section_body() {
 void named_after_its_pass_in_a_loop_body() {
     stop_a_runaway();
     for (int turn = 0; turn < 2; ++turn) {
-        SECTION("seed " + std::to_string(passes)) { mark("seed"); }
+        HARNESS_SECTION("seed " + std::to_string(passes)) { mark("seed"); }
     }
-    SECTION("second") { mark("second"); }
+    HARNESS_SECTION("second") { mark("second"); }
     trace += '|';
 }
 
 void section_met_only_on_the_first_pass_body() {
     ++passes;
-    SECTION("a") { mark("a"); }
+    HARNESS_SECTION("a") { mark("a"); }
     if (passes == 1) {
-        SECTION("gone") { mark("gone"); }
+        HARNESS_SECTION("gone") { mark("gone"); }
     }
     trace += '|';
 }
@@ -372,47 +376,47 @@ TEST(Section, OneThatAPassMetAndTheNextDidNotFailsTheTestAndEndsIt) {
 
 void failure_in_a_nested_section_body() {
     const harness::Note order = harness::note("order {}", 17);
-    SECTION("cart") {
-        SECTION("empty") {}
-        SECTION("with \"gift\"") {
+    HARNESS_SECTION("cart") {
+        HARNESS_SECTION("empty") {}
+        HARNESS_SECTION("with \"gift\"") {
             const harness::Note line = harness::note("line {}", 2);
             HARNESS_EXPECT_EQ(1, 2);
         }
     }
-    SECTION("checkout") { HARNESS_EXPECT_EQ(3, 4); }
+    HARNESS_SECTION("checkout") { HARNESS_EXPECT_EQ(3, 4); }
     HARNESS_EXPECT_EQ(5, 6);
 }
 
 void exception_in_a_nested_section_body() {
-    SECTION("cart") {
-        SECTION("empty") { throw std::runtime_error("no stock"); }
+    HARNESS_SECTION("cart") {
+        HARNESS_SECTION("empty") { throw std::runtime_error("no stock"); }
     }
 }
 
 void exception_after_a_nested_section_body() {
-    SECTION("cart") {
-        SECTION("empty") {}
+    HARNESS_SECTION("cart") {
+        HARNESS_SECTION("empty") {}
         throw std::runtime_error("no stock");
     }
 }
 
 void exception_outside_sections_body() {
-    SECTION("cart") {}
+    HARNESS_SECTION("cart") {}
     throw std::runtime_error("no stock");
 }
 
 void exception_outside_sections_after_a_caught_one_body() {
     try {
-        SECTION("cart") { throw std::runtime_error("caught"); }
+        HARNESS_SECTION("cart") { throw std::runtime_error("caught"); }
     } catch (const std::runtime_error&) {
     }
-    SECTION("checkout") {}
+    HARNESS_SECTION("checkout") {}
     throw std::runtime_error("no stock");
 }
 
 TestOutcome returned_failure_after_nested_sections_body() {
-    SECTION("cart") {
-        SECTION("empty") {}
+    HARNESS_SECTION("cart") {
+        HARNESS_SECTION("empty") {}
     }
     return TestOutcome::failure("returned");
 }
@@ -476,7 +480,7 @@ TEST(Section, OnePassedByFailsWhereItStandsAfterAPassThatRanToItsEnd) {
 
 void section_on_a_thread_of_the_test_body() {
     harness::thread worker([] {
-        SECTION("on the worker") { mark("worker's block"); }
+        HARNESS_SECTION("on the worker") { mark("worker's block"); }
         mark("worker");
     });
     worker.join();
@@ -495,7 +499,7 @@ TEST(Section, OnAThreadOfNoTestFailsTheRun) {
     harness::begin_run();
     bool ran = false;
     std::thread stray([&ran] {
-        SECTION("stray") { ran = true; }
+        HARNESS_SECTION("stray") { ran = true; }
     });
     stray.join();
     EXPECT_FALSE(ran);

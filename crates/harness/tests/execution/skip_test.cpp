@@ -1,3 +1,7 @@
+// GoogleTest has EXPECT_EQ and others of its own: the harness's go by their
+// prefixed names here.
+#define HARNESS_NO_SHORT_NAMES
+
 #include "harness/skip.hpp"
 
 #include <gtest/gtest.h>
@@ -39,12 +43,12 @@ void fails_after_skip_body() {
         harness::skip("came first");
     } catch (...) {
     }
-    CHECK_EQ(1, 2);
+    HARNESS_CHECK_EQ(1, 2);
 }
 
 void skips_after_swallowed_failure_body() {
     try {
-        CHECK_EQ(1, 2);
+        HARNESS_CHECK_EQ(1, 2);
     } catch (...) {
     }
     harness::skip("too late");
