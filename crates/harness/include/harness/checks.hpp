@@ -618,9 +618,11 @@ private:
 #define HARNESS_CHECK_NOTHROW HARNESS_THROW_CHECK_(fatal) HARNESS_THROWS_NOTHING_
 #define HARNESS_EXPECT_NOTHROW HARNESS_THROW_CHECK_(nonfatal) HARNESS_THROWS_NOTHING_
 
-// The short names, unless the includer asks for none. A name that another
-// library has taken already stays its own, and the build says which name to
-// use instead. The messages stay whole on their lines, as the build prints them.
+// The short names, unless the includer asks for none (HARNESS_NO_SHORT_NAMES),
+// or for no EXPECT_ one (HARNESS_NO_SHORT_EXPECT_NAMES: next to a library whose
+// EXPECT_ names are meant). A name that another library has taken already
+// stays its own, and the build says which name to use instead. The messages
+// stay whole on their lines, as the build prints them.
 // clang-format off
 #if !defined(HARNESS_NO_SHORT_NAMES)
 #if !defined(CHECK)
@@ -628,9 +630,9 @@ private:
 #else
 #pragma message("harness: CHECK was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK")
 #endif
-#if !defined(EXPECT)
+#if !defined(EXPECT) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT HARNESS_EXPECT
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT")
 #endif
 #if !defined(CHECK_FALSE)
@@ -638,9 +640,9 @@ private:
 #else
 #pragma message("harness: CHECK_FALSE was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_FALSE")
 #endif
-#if !defined(EXPECT_FALSE)
+#if !defined(EXPECT_FALSE) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_FALSE HARNESS_EXPECT_FALSE
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_FALSE was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_FALSE")
 #endif
 #if !defined(CHECK_EQ)
@@ -648,9 +650,9 @@ private:
 #else
 #pragma message("harness: CHECK_EQ was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_EQ")
 #endif
-#if !defined(EXPECT_EQ)
+#if !defined(EXPECT_EQ) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_EQ HARNESS_EXPECT_EQ
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_EQ was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_EQ")
 #endif
 #if !defined(CHECK_NE)
@@ -658,9 +660,9 @@ private:
 #else
 #pragma message("harness: CHECK_NE was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_NE")
 #endif
-#if !defined(EXPECT_NE)
+#if !defined(EXPECT_NE) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_NE HARNESS_EXPECT_NE
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_NE was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_NE")
 #endif
 #if !defined(CHECK_LT)
@@ -668,9 +670,9 @@ private:
 #else
 #pragma message("harness: CHECK_LT was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_LT")
 #endif
-#if !defined(EXPECT_LT)
+#if !defined(EXPECT_LT) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_LT HARNESS_EXPECT_LT
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_LT was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_LT")
 #endif
 #if !defined(CHECK_LE)
@@ -678,9 +680,9 @@ private:
 #else
 #pragma message("harness: CHECK_LE was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_LE")
 #endif
-#if !defined(EXPECT_LE)
+#if !defined(EXPECT_LE) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_LE HARNESS_EXPECT_LE
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_LE was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_LE")
 #endif
 #if !defined(CHECK_GT)
@@ -688,9 +690,9 @@ private:
 #else
 #pragma message("harness: CHECK_GT was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_GT")
 #endif
-#if !defined(EXPECT_GT)
+#if !defined(EXPECT_GT) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_GT HARNESS_EXPECT_GT
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_GT was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_GT")
 #endif
 #if !defined(CHECK_GE)
@@ -698,9 +700,9 @@ private:
 #else
 #pragma message("harness: CHECK_GE was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_GE")
 #endif
-#if !defined(EXPECT_GE)
+#if !defined(EXPECT_GE) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_GE HARNESS_EXPECT_GE
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_GE was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_GE")
 #endif
 #if !defined(CHECK_NEAR)
@@ -708,9 +710,9 @@ private:
 #else
 #pragma message("harness: CHECK_NEAR was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_NEAR")
 #endif
-#if !defined(EXPECT_NEAR)
+#if !defined(EXPECT_NEAR) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_NEAR HARNESS_EXPECT_NEAR
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_NEAR was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_NEAR")
 #endif
 #if !defined(CHECK_CONTAINS)
@@ -718,9 +720,9 @@ private:
 #else
 #pragma message("harness: CHECK_CONTAINS was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_CONTAINS")
 #endif
-#if !defined(EXPECT_CONTAINS)
+#if !defined(EXPECT_CONTAINS) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_CONTAINS HARNESS_EXPECT_CONTAINS
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_CONTAINS was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_CONTAINS")
 #endif
 #if !defined(CHECK_THROWS)
@@ -728,9 +730,9 @@ private:
 #else
 #pragma message("harness: CHECK_THROWS was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS")
 #endif
-#if !defined(EXPECT_THROWS)
+#if !defined(EXPECT_THROWS) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_THROWS HARNESS_EXPECT_THROWS
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_THROWS was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS")
 #endif
 #if !defined(CHECK_THROWS_AS)
@@ -738,9 +740,9 @@ private:
 #else
 #pragma message("harness: CHECK_THROWS_AS was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS_AS")
 #endif
-#if !defined(EXPECT_THROWS_AS)
+#if !defined(EXPECT_THROWS_AS) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_THROWS_AS HARNESS_EXPECT_THROWS_AS
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_THROWS_AS was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS_AS")
 #endif
 #if !defined(CHECK_THROWS_WITH)
@@ -748,9 +750,9 @@ private:
 #else
 #pragma message("harness: CHECK_THROWS_WITH was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS_WITH")
 #endif
-#if !defined(EXPECT_THROWS_WITH)
+#if !defined(EXPECT_THROWS_WITH) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_THROWS_WITH HARNESS_EXPECT_THROWS_WITH
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_THROWS_WITH was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS_WITH")
 #endif
 #if !defined(CHECK_THROWS_WITH_SUBSTRING)
@@ -758,9 +760,9 @@ private:
 #else
 #pragma message("harness: CHECK_THROWS_WITH_SUBSTRING was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS_WITH_SUBSTRING")
 #endif
-#if !defined(EXPECT_THROWS_WITH_SUBSTRING)
+#if !defined(EXPECT_THROWS_WITH_SUBSTRING) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_THROWS_WITH_SUBSTRING HARNESS_EXPECT_THROWS_WITH_SUBSTRING
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_THROWS_WITH_SUBSTRING was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS_WITH_SUBSTRING")
 #endif
 #if !defined(CHECK_THROWS_AS_WITH)
@@ -768,9 +770,9 @@ private:
 #else
 #pragma message("harness: CHECK_THROWS_AS_WITH was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_THROWS_AS_WITH")
 #endif
-#if !defined(EXPECT_THROWS_AS_WITH)
+#if !defined(EXPECT_THROWS_AS_WITH) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_THROWS_AS_WITH HARNESS_EXPECT_THROWS_AS_WITH
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_THROWS_AS_WITH was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_THROWS_AS_WITH")
 #endif
 #if !defined(CHECK_NOTHROW)
@@ -778,9 +780,9 @@ private:
 #else
 #pragma message("harness: CHECK_NOTHROW was defined before harness/checks.hpp and stays as it was; use HARNESS_CHECK_NOTHROW")
 #endif
-#if !defined(EXPECT_NOTHROW)
+#if !defined(EXPECT_NOTHROW) && !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #define EXPECT_NOTHROW HARNESS_EXPECT_NOTHROW
-#else
+#elif !defined(HARNESS_NO_SHORT_EXPECT_NAMES)
 #pragma message("harness: EXPECT_NOTHROW was defined before harness/checks.hpp and stays as it was; use HARNESS_EXPECT_NOTHROW")
 #endif
 #endif
