@@ -70,8 +70,7 @@ RelayOutcome FreshProcessRun::relay(std::span<const TestDescriptor> table, RunEv
         }
     } catch (const std::runtime_error&) {
         // What cannot be read is not trusted: the tests it would have told of
-        // are told as if the process had ended there.
-        finished = false;
+        // are told as if the process had ended there, before its finish.
     }
     const std::string ended = platform::finish_fresh_process(process_);
     if (finished) return outcome;

@@ -222,6 +222,16 @@ private:
         own_descriptor_output();
     }
 
+    // The test, whose result is reported, is left running among the abandoned
+    // ones, if it still runs.
+    void leave_running(std::size_t index) {
+        const auto running = std::ranges::find(running_, index, &RunningThread::index);
+        if (running == running_.end()) return;
+        abandoned_.push_back(std::move(*running));
+        running_.erase(running);
+        own_descriptor_output();
+    }
+
     // What reaches the standard descriptors belongs to the test that runs
     // alone, if one does; a test abandoned at its time limit still runs.
     void own_descriptor_output() const {
@@ -335,11 +345,7 @@ private:
                                                          : stopped_run_note(alarm, raiser, cause, true),
                                  tally);
             // Reported, and its thread never ends: no stop of the run reports it again.
-            if (const auto reported = std::ranges::find(running_, crashed_index, &RunningThread::index);
-                reported != running_.end()) {
-                abandoned_.push_back(std::move(*reported));
-                running_.erase(reported);
-            }
+            leave_running(crashed_index);
         }
         std::vector<std::size_t> again;
         again.reserve(running_.size() + 1);
@@ -424,11 +430,7 @@ private:
             const std::size_t index = running->index;
             // What it wrote through C stdio so far is its own.
             take_descriptor_output();
-            if (!fail_abandoned(index, note, tally, true)) continue;
-            const auto abandoned = std::ranges::find(running_, index, &RunningThread::index);
-            abandoned_.push_back(std::move(*abandoned));
-            running_.erase(abandoned);
-            own_descriptor_output();
+            if (fail_abandoned(index, note, tally, true)) leave_running(index);
         }
     }
 

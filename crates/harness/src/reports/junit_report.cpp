@@ -20,6 +20,9 @@ std::string_view kind_name(TestKind kind) {
     return "unknown";
 }
 
+// Where the test is declared, where the descriptor knows it; else empty.
+std::string declared_file(const TestDescriptor& test) { return test.start_line > 0 ? test.source_file : std::string(); }
+
 }  // namespace
 
 JunitName junit_name(const TestDescriptor& test) {
@@ -40,10 +43,14 @@ void JunitReport::test_result(const TestDescriptor& test, const TestResult& resu
         result.kind == ResultKind::ignored ? ignore_message_of(test, result) : result.failure_message;
     const std::chrono::nanoseconds time =
         suite_name_ ? result.duration : result.exec_time.value_or(std::chrono::nanoseconds{0});
-    std::string file = test.start_line > 0 ? test.source_file : std::string();
-    // Where nothing nearer is known (an exception, a crash, a time-out), the test's own place.
-    std::optional<std::string> position = result.failure_position;
-    if (!position && !file.empty()) position = file + ':' + std::to_string(test.start_line);
+    std::string file = declared_file(test);
+    // Only the JUnit file places failures; where nothing nearer is known (an
+    // exception, a crash, a time-out), at the test's own place.
+    std::optional<std::string> position;
+    if (suite_name_ && result.kind == ResultKind::failed) {
+        position = result.failure_position;
+        if (!position && !file.empty()) position = file + ':' + std::to_string(test.start_line);
+    }
     results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), result.kind, time,
                                     std::move(file), test.start_line, std::move(message), std::move(position),
                                     result.timed_out});
@@ -52,8 +59,8 @@ void JunitReport::test_result(const TestDescriptor& test, const TestResult& resu
 void JunitReport::test_not_run(const TestDescriptor& test, std::string_view reason) {
     JunitName name = junit_name(test);
     results_.push_back(StoredResult{std::move(name.class_name), std::move(name.case_name), ResultKind::ignored,
-                                    std::chrono::nanoseconds{0}, test.start_line > 0 ? test.source_file : std::string(),
-                                    test.start_line, std::string(reason), std::nullopt});
+                                    std::chrono::nanoseconds{0}, declared_file(test), test.start_line,
+                                    std::string(reason), std::nullopt});
     ++not_run_;
 }
 
@@ -124,9 +131,11 @@ bool JunitReport::run_finish(const RunTally& tally) {
                     out += " message=\"";
                     append_xml_attribute(out, message.substr(0, message.find('\n')));
                     // Where it failed heads the text, as an annotation tool reads a compiler's.
-                    const bool placed = suite_name_ && result.failure_position;
-                    append_wrapped("\">", placed ? *result.failure_position + ": " + *result.message : *result.message,
-                                   "</failure>");
+                    if (result.failure_position) {
+                        append_wrapped("\">", *result.failure_position + ": " + *result.message, "</failure>");
+                    } else {
+                        append_wrapped("\">", message, "</failure>");
+                    }
                 } else {
                     out += "/>";
                 }

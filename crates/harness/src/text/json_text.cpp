@@ -1,6 +1,5 @@
 #include "text/json_text.hpp"
 
-#include <array>
 #include <charconv>
 
 #include "text/text_transform.hpp"
@@ -10,18 +9,11 @@ namespace harness {
 
 namespace {
 
-struct JsonAscii {
-    StagedOutput::Piece bytes;
-    unsigned char length;
-};
-
 // What each ASCII byte becomes in a JSON string.
-constexpr std::array<JsonAscii, 0x80> json_ascii = [] {
+constexpr AsciiPieces json_ascii = [] {
     constexpr char hex[] = "0123456789abcdef";
-    std::array<JsonAscii, 0x80> table{};
-    const auto set = [&table](char byte, std::string_view text) {
-        table[static_cast<unsigned char>(byte)] = {StagedOutput::piece(text), static_cast<unsigned char>(text.size())};
-    };
+    AsciiPieces table{};
+    const auto set = [&table](char byte, std::string_view text) { set_ascii_piece(table, byte, text); };
     for (unsigned byte = 0; byte < 0x80; ++byte) {
         const auto c = static_cast<char>(byte);
         if (byte < 0x20 || byte == 0x7F) {
@@ -46,10 +38,7 @@ struct JsonString {
     // for itself.
     static constexpr SpecialAscii special_ascii{0x20, "\"\\\x7F"};
 
-    static UnitOutput ascii_output(const char* at) {
-        const JsonAscii& ascii = json_ascii[static_cast<unsigned char>(*at)];
-        return {ascii.bytes.data(), ascii.length, 0, 1};
-    }
+    static UnitOutput ascii_output(const char* at) { return ascii_piece_output(json_ascii, at); }
 
     static constexpr bool allowed(const Utf8Unit&, Utf8Quad) { return true; }
 };

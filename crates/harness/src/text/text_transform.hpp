@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,23 @@ struct UnitOutput {
     std::size_t trailing_replacements;
     std::size_t consumed;
 };
+
+// What an ASCII byte becomes in a pass that changes it alone, whatever stands
+// around it; a table of them by byte gives such a pass its ascii_output.
+struct AsciiPiece {
+    StagedOutput::Piece bytes;
+    unsigned char length;
+};
+using AsciiPieces = std::array<AsciiPiece, 0x80>;
+
+constexpr void set_ascii_piece(AsciiPieces& table, char byte, std::string_view text) {
+    table[static_cast<unsigned char>(byte)] = {StagedOutput::piece(text), static_cast<unsigned char>(text.size())};
+}
+
+[[nodiscard]] inline UnitOutput ascii_piece_output(const AsciiPieces& table, const char* at) {
+    const AsciiPiece& ascii = table[static_cast<unsigned char>(*at)];
+    return {ascii.bytes.data(), ascii.length, 0, 1};
+}
 
 inline constexpr StagedOutput::Piece replacement_pieces = [] {
     StagedOutput::Piece pieces{};

@@ -98,17 +98,10 @@ struct SectionText {
     static constexpr bool allowed(const Utf8Unit& unit, Utf8Quad bytes) { return allowed_in_xml(unit, bytes); }
 };
 
-struct ElementAscii {
-    StagedOutput::Piece bytes;
-    unsigned char length;
-};
-
 // What each ASCII byte becomes in an element's character data.
-constexpr std::array<ElementAscii, 0x80> element_ascii = [] {
-    std::array<ElementAscii, 0x80> table{};
-    const auto set = [&table](char byte, std::string_view text) {
-        table[static_cast<unsigned char>(byte)] = {StagedOutput::piece(text), static_cast<unsigned char>(text.size())};
-    };
+constexpr AsciiPieces element_ascii = [] {
+    AsciiPieces table{};
+    const auto set = [&table](char byte, std::string_view text) { set_ascii_piece(table, byte, text); };
     for (unsigned byte = 0; byte < 0x80; ++byte) {
         const auto c = static_cast<char>(byte);
         set(c, byte < 0x20 ? replacement_character : std::string_view(&c, 1));
@@ -125,10 +118,7 @@ constexpr std::array<ElementAscii, 0x80> element_ascii = [] {
 struct ElementText {
     static constexpr SpecialAscii special_ascii{0x20, "&<>"};
 
-    static UnitOutput ascii_output(const char* at) {
-        const ElementAscii& ascii = element_ascii[static_cast<unsigned char>(*at)];
-        return {ascii.bytes.data(), ascii.length, 0, 1};
-    }
+    static UnitOutput ascii_output(const char* at) { return ascii_piece_output(element_ascii, at); }
 
     static constexpr bool allowed(const Utf8Unit& unit, Utf8Quad bytes) { return allowed_in_xml(unit, bytes); }
 };
